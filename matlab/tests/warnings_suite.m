@@ -116,12 +116,13 @@
 %!         warning ("off", other{1});
 %!       endfor
 %!       warning ("error", id{1});
+%!       raised = "(none)";
 %!       try
 %!         call (name, args);
-%!         error ("%s: %s as an error did not end the call", what, id{1});
 %!       catch err
-%!         assert (strcmp (err.identifier, id{1}), "%s: error %s, expected %s", what, err.identifier, id{1});
+%!         raised = err.identifier;
 %!       end_try_catch
+%!       assert (strcmp (raised, id{1}), "%s: %s as an error: error %s", what, id{1}, raised);
 %!     endfor
 %!     warning ("off", "all");
 %!     [quiet_first, quiet_second, printed] = call (name, args);
