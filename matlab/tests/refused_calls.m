@@ -5,7 +5,7 @@
 ## image package first (im2uint16, im2int16, im2single).
 function cases = refused_calls ()
   cases = {
-    "F ();",                                   "nargin",    "exactly one input"
+    "F ();",                                   "nargin",    "at most two more inputs"
     "F (1, 2, 3, 4);",                         "nargin",    "(piece, counts)"
     "F (1, 'omitnan', ones (256, 1), 'counts');", "nargin", "(piece, counts)"
     "[a, b, c] = F (1);",                      "nargout",   "at most two outputs"
@@ -30,7 +30,7 @@ function cases = refused_calls ()
     "F (sparse (complex (eye (2), 1)));",      "sparse",    "full(img)"
     "F (zeros (0, 4, 3));",                    "notMatrix", "3 dimensions"
     "F (zeros (0, 2^62));",                    "tooLarge",  "0 x 4611686018427387904"
-    "F (zeros (2^31, 0));",                    "tooLarge",  "each tile then gets its own contrast map"
+    "F (zeros (2^31, 0));",                    "tooLarge",  "(piece, 'counts') over all its pieces"
     "F (zeros (0, 2^31));",                    "tooLarge",  "at most 2147483647 (2^31 - 1) elements, each dimension below 2^31"
     "F (containers.Map ());",                  "unsupportedClass", "numeric image matrix"
     ## The arguments after the image: the options 'counts' and 'omitnan'
@@ -70,7 +70,7 @@ function cases = refused_calls ()
     "F (zeros (3), [8; zeros(255, 1)]);",      "notInCounts", "grey level 0"
     "F (1, zeros (256, 1));",                  "notInCounts", "(piece, 'counts')"
     "F (uint8 ([5 5 0]), [1; 0; 0; 0; 0; 1; zeros(250, 1)]);", "notInCounts", "grey level"
-    "F (zeros (3, 3, 2), ones (256, 1));",     "notMatrix", "map = reshape"
+    "F (zeros (3, 3, 2), ones (256, 1));",     "notMatrix", "one map over all slices is reshape("
     "F (zeros (0, 2^31));",                    "tooLarge",  "'counts'"
   };
   ## Every refused integer class: small, photograph-sized and in colour.

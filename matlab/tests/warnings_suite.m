@@ -15,9 +15,9 @@
 %!  endif
 %!endfunction
 
-## The number of warnings in PRINTED.
+## The number of warnings in PRINTED (not counting Octave's "called from").
 %!function n = warnings_in (printed)
-%!  n = numel (regexp (printed, '(^|\n)warning: ', "start"));
+%!  n = numel (regexp (printed, '(^|\n)warning: (?!called from)', "start"));
 %!endfunction
 
 ## The cases, one row each: plug-in, arguments, the identifiers of the
@@ -40,7 +40,7 @@
 %!    "Vesk",  {high},                     {"Vesk:outOfRange"},   {"17", "3000", "12-bit"}
 %!    "Vesk",  {single(high)},             {"Vesk:outOfRange"},   {"17", "3000", "12-bit"}
 %!    "Vesk",  {sixteen},                  {"Vesk:outOfRange"},   {"23", "65535", "Vesk(uint16(img))"}
-%!    "Vesk",  {beyond},                   {"Vesk:outOfRange"},   {"6", "1e+06"}
+%!    "Vesk",  {beyond},                   {"Vesk:outOfRange"},   {"6 values", "-7", "1000000"}
 %!    "Vesk",  {[0 256 3]},                {"Vesk:outOfRange"},   {"256"}
 %!    "Vesk",  {[0 -1 3]},                 {"Vesk:outOfRange"},   {"-1"}
 %!    "Vesk",  {[0 255.9 -0.5 -0 3]},      {},                    {}
@@ -54,7 +54,7 @@
 %!    "Vesk2", {camera},                   {"Vesk2:greyLevelScale"}, {"img / 255"}
 %!    "Vesk2", {high},                     {"Vesk2:greyLevelScale"}, {"img / 4095"}
 %!    "Vesk2", {single(sixteen)},          {"Vesk2:greyLevelScale"}, {"img / 65535"}
-%!    "Vesk2", {[camera(1:10), 70000]},    {"Vesk2:greyLevelScale"}, {"img / 65535"}
+%!    "Vesk2", {[camera(1:10), 70000]},    {"Vesk2:greyLevelScale"}, {"Rescale", "/ (70000 - "}
 %!    "Vesk2", {camera / 255},             {},                    {}
 %!    "Vesk2", {[0 1 (1 - eps / 2) -0]},   {},                    {}
 %!  };
@@ -96,22 +96,27 @@
 
 ## Silenced by its identifier: that warning goes, the others stay, the
 ## outputs are the same bits. Made an error by it: the call ends with it.
+%!function all_on (ids)
+%!  for id = ids
+%!    warning ("on", id{1});
+%!  endfor
+%!endfunction
 %!test
 %! state = warning ();
+%! every_id = unique ([cases{:, 3}]);
 %! unwind_protect
 %!   for k = 1:rows (cases)
 %!     [name, args, ids] = cases{k, :};
 %!     what = sprintf ("%s, case %d", name, k);
-%!     warning (state);
+%!     all_on (every_id);
 %!     [first, second] = call (name, args);
 %!     for id = ids
-%!       warning (state);
+%!       all_on (every_id);
 %!       warning ("off", id{1});
 %!       [quiet_first, quiet_second, printed] = call (name, args);
 %!       assert (warnings_in (printed) == numel (ids) - 1, "%s, %s off: \"%s\"", what, id{1}, printed);
 %!       assert_same_values (quiet_first, first, [what ", " id{1} " off: first output"]);
 %!       assert_same_values (quiet_second, second, [what ", " id{1} " off: second output"]);
-%!       warning (state);
 %!       for other = ids
 %!         warning ("off", other{1});
 %!       endfor
@@ -129,9 +134,11 @@
 %!     assert (isempty (printed), "%s, all off: \"%s\"", what, printed);
 %!     assert_same_values (quiet_first, first, [what ", all off: first output"]);
 %!     assert_same_values (quiet_second, second, [what ", all off: second output"]);
+%!     warning (state);
 %!   endfor
 %! unwind_protect_cleanup
 %!   warning (state);
+%!   all_on (every_id);
 %! end_unwind_protect
 
 ## A piece against counts warns about its own elements, as the whole does.
