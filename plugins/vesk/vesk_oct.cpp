@@ -27,6 +27,8 @@ before Vesk.cc-tst).
 ## distribution as [index value] rows (the distribution's index is the bucket
 ## plus 1; element 101 is the least-contrast level / 255).
 %!test
+%! warning ("off", "Vesk:outOfRange", "local");   # values outside the range, and NaN,
+%! warning ("off", "Vesk:nanElements", "local");  # on purpose
 %! cases = {
 %!   [0 8 29],             [37/50 29/50 1],    [58 1; 75 1; 101 8/255]
 %!   77 * ones(2, 3),      zeros(2, 3),        [1 6; 101 77/255]

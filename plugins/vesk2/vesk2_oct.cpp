@@ -26,6 +26,8 @@ look for Vesk2.m before Vesk2.cc-tst).
 ## Known outputs: each row an image of intensities, its signed map and its
 ## least-contrast level.
 %!test
+%! warning ("off", "Vesk2:outOfRange", "local");   # values outside the range, and NaN,
+%! warning ("off", "Vesk2:nanElements", "local");  # on purpose
 %! cases = {
 %!   [0 1],                [-1 1],                             0
 %!   [0; 0.5; 0.5; 1],     [-509; -255; -255; 511] / 511,      127/255
