@@ -54,7 +54,7 @@
 %!    "Vesk2", {camera},                   {"Vesk2:greyLevelScale"}, {"img / 255"}
 %!    "Vesk2", {high},                     {"Vesk2:greyLevelScale"}, {"img / 4095"}
 %!    "Vesk2", {single(sixteen)},          {"Vesk2:greyLevelScale"}, {"img / 65535"}
-%!    "Vesk2", {[camera(1:10), 70000]},    {"Vesk2:greyLevelScale"}, {"Rescale", "/ (70000 - "}
+%!    "Vesk2", {[camera(1:10), 70000]},    {"Vesk2:greyLevelScale"}, {"Rescale it first: Vesk2((img - "}
 %!    "Vesk2", {camera / 255},             {},                    {}
 %!    "Vesk2", {[0 1 (1 - eps / 2) -0]},   {},                    {}
 %!  };
