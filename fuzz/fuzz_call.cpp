@@ -589,6 +589,11 @@ bool decodeFuzzCall(Plugin plugin, const uint8_t* data, size_t size, FuzzCall& c
     std::string optionRejection;
     size_t counts = 0;  // the input that holds them, if any
     for (int i = 1; i < inputCount; ++i) {
+        if (inputCount > 3) {
+            // Refused for their number before any is looked at.
+            call.inputs.push_back(standin::doubleMatrix(1, 1, {1.0}));
+            continue;
+        }
         const ExtraInput extra = decodeExtraInput(reader, ownCounts);
         call.inputs.push_back(extra.input);
         // Checked in order; any fault is an option's.
