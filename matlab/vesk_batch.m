@@ -1,4 +1,4 @@
-function results = vesk_batch(varargin)
+function [results, counts] = vesk_batch(varargin)
 %VESK_BATCH  Vesk and Vesk2 over many image files, serially or in parallel.
 %   RESULTS = vesk_batch(FILES) reads every file of the cell array FILES
 %   with imread, converts colour images to grey, calls Vesk and Vesk2 on
@@ -154,21 +154,30 @@ settings = struct('vesk', vesk, 'vesk2', vesk2, ...
                   'returnMaps', options.returnMaps, 'outputFolder', options.outputFolder, ...
                   'reader', {options.reader}, ...
                   'hostRgb2gray', exist('rgb2gray') ~= 0, ...  %#ok<EXIST>
-                  'warnings', '', ...
+                  'warnings', '', 'resume', options.resume, 'counting', false, 'counts', [], ...
                   'fingerprint', sprintf('vesk_batch 1|%d%d|%s', vesk, vesk2, readerText));
-settings.row = batch_record('', settings);
 % The output folder and a separator, as fullfile joins them, made once.
 settings.outputPrefix = fullfile(settings.outputFolder, 'x');
 settings.outputPrefix(end) = [];
 % What an image's outputs are named after its stem: the MAT file, Vesk's and Vesk2's PNG images.
 settings.outputSuffixes = struct('mat', '.mat', 'vesk', '_vesk.png', 'vesk2', '_vesk2.png');
-if isempty(options.shard)
-    stems = batch_stems(files);
+if ~isempty(options.shard)
+    files = sort(files);  % shares of the sorted list, whose output names are those of the whole list
+end
+if options.batchCounts
+    stems = batch_stems([files; {'counts'}]);  % counts.mat is the batch's counts
+    stems(end) = [];
 else
-    % Share K of N: positions K, K + N, K + 2N, ... of the sorted list, whose
-    % output names are those of the whole list.
-    files = sort(files);
     stems = batch_stems(files);
+end
+counts = [];
+if options.batchCounts
+    % Every file of the batch, every share's too: each share needs them all.
+    [settings, counts] = batchCounts(files, stems, settings, options);
+end
+settings.row = batch_record('', settings);
+if ~isempty(options.shard)
+    % Share K of N: positions K, K + N, K + 2N, ... of the sorted list.
     take = options.shard(1):options.shard(2):numel(files);
     files = files(take);
     stems = stems(take);
@@ -188,9 +197,12 @@ if any(pending)
                                     options.progress, @runChunk);
 end
 if isempty(records)
-    results = repmat(batch_record('', settings), 0, 1);
+    results = repmat(settings.row, 0, 1);
 else
     results = reshape([records{:}], [], 1);
+end
+if all(cellfun('isempty', {results.page}))
+    results = rmfield(results, 'page');  % no file of several images: the rows as ever
 end
 if ~isempty(options.csvFile)
     csvFile = options.csvFile;
@@ -199,6 +211,54 @@ if ~isempty(options.csvFile)
         csvFile = fullfile(folder, sprintf('%s.shard-%d-of-%d%s', name, options.shard, extension));
     end
     batch_table(csvFile, results);
+end
+end
+
+function [settings, counts] = batchCounts(files, stems, settings, options)
+% Counts 'batch': the level counts of every image of FILES summed (for
+% Vesk and Vesk2 apart, each reading levels its own way), in SETTINGS for
+% the maps and in the fingerprint of their outputs (Resume), and written to
+% counts.mat in the OutputFolder.
+if ~isempty(settings.outputFolder)
+    counting = settings;
+    counting.counting = true;
+    batch_outputs('folders', counting);
+end
+if options.progress
+    fprintf(1, 'vesk_batch: the level counts of all %d files first (Counts ''batch'')\n', ...
+            numel(files));
+end
+settings.counting = true;
+rows = batch_engine(files, stems, settings, options.workers, options.progress, @runChunk);
+settings.counting = false;
+settings.counts = struct('vesk', zeros(256, 1), 'vesk2', zeros(256, 1));
+if ~isempty(rows)
+    rows = [rows{:}];
+    % Whole numbers below 2^53: the same sums in any order.
+    settings.counts.vesk = sum([rows.vesk], 2);
+    settings.counts.vesk2 = sum([rows.vesk2], 2);
+end
+settings.fingerprint = sprintf('%s|batch%s', settings.fingerprint, ...
+                               sprintf(' %.17g', settings.counts.vesk, settings.counts.vesk2));
+counts = struct();
+if settings.vesk
+    counts.Vesk = settings.counts.vesk;
+end
+if settings.vesk2
+    counts.Vesk2 = settings.counts.vesk2;
+end
+if ~isempty(settings.outputFolder)
+    saved = counts;
+    saved.files = files;
+    target = fullfile(settings.outputFolder, 'counts.mat');
+    try
+        batch_atomic(target, saved, '-v7');
+    catch err
+        if ~exist(target, 'file')  % else another share wrote the same counts meanwhile
+            error('vesk_batch:outputFolder', 'vesk_batch: cannot write %s: %s', target, ...
+                  err.message);
+        end
+    end
 end
 end
 

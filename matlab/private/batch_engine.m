@@ -28,7 +28,7 @@ switch engine
         for k = 1:numel(files)
             records{k} = batch_image(files{k}, stems{k}, settings);
             if progress
-                batch_progress('image', ~isempty(records{k}.errorIdentifier));
+                batch_progress('image', failedIn(records{k}));
             end
         end
 end
@@ -152,8 +152,16 @@ end
 parfor (k = 1:numel(files), workers)
     record = batch_image(files{k}, stems{k}, settings);
     if ~isempty(queue)
-        send(queue, ~isempty(record.errorIdentifier));
+        send(queue, failedIn(record));
     end
     records{k} = record;
+end
+end
+
+function failed = failedIn(records)
+% Whether any of a file's rows (one per page) failed.
+failed = false;
+for k = 1:numel(records)
+    failed = failed || ~isempty(records(k).errorIdentifier);
 end
 end

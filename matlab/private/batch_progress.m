@@ -34,7 +34,7 @@ switch action
     case 'counted'
         records = varargin{1};
         done = numel(records);
-        failures = sum(cellfun(@(r) ~isempty(r.errorIdentifier), records));
+        failures = sum(cellfun(@(r) any(~cellfun('isempty', {r.errorIdentifier})), records));
     case 'finish'
         elapsed = toc(clock);
         showLine(sprintf('vesk_batch: %d images in %.1f s, %.1f images/s, %d failed', ...
