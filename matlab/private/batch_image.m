@@ -1,8 +1,8 @@
 function records = batch_image(file, stem, settings)
 %BATCH_IMAGE  One file of vesk_batch: its images read, made grey, measured, written.
 %   RECORDS = batch_image(FILE, STEM, SETTINGS) gives the file's rows of the
-%   results: one, or for a file of P pages (batch_pages: a TIFF stack, GIF
-%   frames; read with imread, not with a Reader) 1 x P, row K with page K,
+%   results: one, or for a file of P pages (batch_pages: a TIFF stack; read
+%   with imread, not with a Reader) 1 x P, row K with page K,
 %   its outputs named STEM_pK (K in four digits at least). Whatever goes
 %   wrong is recorded in the row (errorIdentifier, errorMessage) instead of
 %   stopping the batch. STEM names the outputs in SETTINGS.outputFolder.
@@ -26,7 +26,18 @@ if ~isempty(settings.outputFolder)
 end
 pages = 1;
 if isempty(settings.reader)
-    pages = batch_pages(file);
+    [pages, message] = batch_pages(file);
+end
+if pages == 0
+    if settings.counting
+        records = struct('file', file, 'vesk', zeros(256, 1), 'vesk2', zeros(256, 1));
+    else
+        records = settings.row;
+        records.file = file;
+    end
+    records = failed(records, 'vesk_batch:unreadable', sprintf(['Could not count the ' ...
+                     'images of %s: %s (check that the file is whole).'], file, message));
+    return;
 end
 if settings.counting
     records = countFile(file, stem, settings, stamp, pages);
@@ -125,7 +136,7 @@ try
     elseif page == 0
         [img, colours] = imread(file);
     else
-        [img, colours] = imread(file, page);  % MATLAB and Octave alike (TIFF, GIF)
+        [img, colours] = imread(file, page);  % MATLAB and Octave alike
     end
 catch err
     record = failed(record, 'vesk_batch:unreadable', sprintf(['Could not read %s: %s ' ...
