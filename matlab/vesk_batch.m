@@ -3,6 +3,13 @@ function [results, counts] = vesk_batch(varargin)
 %   RESULTS = vesk_batch(FILES) reads every file of the cell array FILES
 %   with imread, converts colour images to grey, calls Vesk and Vesk2 on
 %   each and returns one row of RESULTS per file, in the order of FILES.
+%   A TIFF file of several pages (a time-lapse or z-stack, as microscopes
+%   and ImageJ write them; counted with imfinfo, each read with
+%   imread(FILE, K)) gives one row per page, in page order, with its page
+%   number K in the field page, and outputs named NAME_pK (K in four
+%   digits: NAME_p0002.mat, ...). The field and CSV column page are there
+%   when the batch holds such a file (empty for files of one image), so a
+%   batch of single images keeps its rows, table and names.
 %
 %   RESULTS = vesk_batch(FOLDER, PATTERN) does the same for the files of
 %   FOLDER that match PATTERN ('*.png', or a cell array such as
@@ -69,7 +76,8 @@ function [results, counts] = vesk_batch(varargin)
 %                     vesk_batch_merge makes one table of the shares.
 %     'ReturnMaps'    true: RESULTS also holds the maps (default false).
 %     'CsvFile'       a file to write RESULTS to as a table, one line per
-%                     image (default: none). Columns: file, class, rows,
+%                     image (default: none). Columns: file (then page
+%                     and counts, when the rows have them), class, rows,
 %                     columns, channels, level, distribution_1 ..
 %                     distribution_101, errorIdentifier, errorMessage
 %                     (RFC 4180: text in double quotes, inner quotes
@@ -87,11 +95,35 @@ function [results, counts] = vesk_batch(varargin)
 %                     a summary at the end. With parcellfun, its own
 %                     counter on stderr replaces the 5-second lines.
 %     'Reader'        a function IMG = READER(FILE) to read files that
-%                     imread does not (for example @dicomread). Default:
-%                     imread, whose colour map, if any, is used.
+%                     imread does not (for example @dicomread): one image
+%                     per file. Default: imread, whose colour map, if any,
+%                     is used.
+%     'Counts'        'image' (default): each image's maps against its own
+%                     level counts. 'batch': one contrast table for the
+%                     whole batch, every image's (every page's) maps
+%                     against the level counts of all its images summed,
+%                     Vesk(IMG, COUNTS): a first pass counts every image
+%                     (Vesk(IMG, 'counts'), Vesk2 alike), then the maps are
+%                     made. [RESULTS, COUNTS] = vesk_batch(...) returns the
+%                     sums (COUNTS.Vesk, COUNTS.Vesk2: 256 x 1); rows get
+%                     the field counts ('batch', also a CSV column after
+%                     file and page); OutputFolder gets counts.mat (the
+%                     sums and the files; an image named counts gets
+%                     counts_K) and counts/NAME.mat, each file's counts.
+%                     With Shard every share counts every file of the
+%                     batch (it needs them all); with Resume a file's
+%                     counts are read from counts/NAME.mat while the file
+%                     is unchanged, and the sums are part of what makes an
+%                     image complete: a batch whose counts changed (a file
+%                     added, changed or removed) computes every map again.
+%                     Workers, Shard and Resume give the same bits as a
+%                     serial run.
 %
 %   RESULTS is an N x 1 struct array with the fields
 %     file             the file name, as given or as found in FOLDER
+%     page             the page of a TIFF stack ([] for a file of one
+%                      image; only in a batch with a stack)
+%     counts           'batch' (only with 'Counts', 'batch')
 %     distribution     Vesk's 101 x 1 contrast distribution ([] without it)
 %     level            Vesk2's least-contrast level ([] without it)
 %     size, class      size and class of the image as read
@@ -100,7 +132,8 @@ function [results, counts] = vesk_batch(varargin)
 %     map, signedMap   the maps (only with 'ReturnMaps', true)
 %     outputFiles      the files written (only with 'OutputFolder')
 %   A failed image has empty results; the others are not affected.
-%   Failures: vesk_batch:unreadable (the file could not be read),
+%   Failures: vesk_batch:unreadable (the file or page could not be read,
+%   or imfinfo could not count a TIFF file's pages),
 %   vesk_batch:notGrey (no grey image could be made of it),
 %   vesk_batch:writeFailed (its maps could not be written), or the
 %   plug-in's own refusal, such as Vesk:unsupportedClass.
@@ -108,7 +141,8 @@ function [results, counts] = vesk_batch(varargin)
 %   Errors (the call stops): vesk_batch:nargin (no files), vesk_batch:files
 %   (not a list of file names), vesk_batch:folder (no such folder),
 %   vesk_batch:pattern, vesk_batch:option (a bad option or value),
-%   vesk_batch:outputFolder (it cannot be made), vesk_batch:csvFile (it
+%   vesk_batch:outputFolder (it, or its counts.mat, cannot be made),
+%   vesk_batch:csvFile (it
 %   cannot be written), vesk_batch:noOutputFolder (Resume without one),
 %   vesk_batch:noArrayTask, vesk_batch:arrayTask (Shard 'auto' outside a
 %   job array task, or in one whose tasks are no range).
