@@ -195,11 +195,13 @@ settings.outputPrefix = fullfile(settings.outputFolder, 'x');
 settings.outputPrefix(end) = [];
 % What an image's outputs are named after its stem: the MAT file, Vesk's and Vesk2's PNG images.
 settings.outputSuffixes = struct('mat', '.mat', 'vesk', '_vesk.png', 'vesk2', '_vesk2.png');
+% Counts 'batch': the name of the batch's counts file (with the MAT suffix), kept from the images.
+settings.countsStem = 'counts';
 if ~isempty(options.shard)
     files = sort(files);  % shares of the sorted list, whose output names are those of the whole list
 end
 if options.batchCounts
-    stems = batch_stems([files; {'counts'}]);  % counts.mat is the batch's counts
+    stems = batch_stems([files; {settings.countsStem}]);  % no image takes the counts file's name
     stems(end) = [];
 else
     stems = batch_stems(files);
@@ -284,7 +286,7 @@ end
 if ~isempty(settings.outputFolder)
     saved = counts;
     saved.files = files;
-    target = fullfile(settings.outputFolder, 'counts.mat');
+    target = [settings.outputPrefix settings.countsStem settings.outputSuffixes.mat];
     try
         batch_atomic(target, saved, '-v7');
     catch err

@@ -3,7 +3,8 @@ function varargout = batch_outputs(action, settings, varargin)
 %   [RECORDS, PENDING] = batch_outputs('prepare', SETTINGS, FILES, STEMS,
 %   RESUME) makes the OutputFolder and its done/ folder where missing,
 %   removes the temporaries an earlier run stopped midway left for any of
-%   STEMS (batch_atomic), and with RESUME reads back the rows of the images
+%   STEMS (batch_atomic) and, with Counts 'batch', for the batch's counts
+%   file (SETTINGS.countsStem) and the counts/ files of STEMS, and with RESUME reads back the rows of the images
 %   whose outputs are complete: RECORDS{K} the row of FILES{K}, PENDING(K)
 %   false for those; every other image is pending.
 %
@@ -99,8 +100,12 @@ folder = settings.outputFolder;
 doneFolder = fullfile(folder, 'done');
 makeFolders(settings);
 suffixes = settings.outputSuffixes;
+batchFiles = {};
+if ~isempty(settings.counts)
+    batchFiles = {[settings.countsStem suffixes.mat]};  % the batch's counts (vesk_batch)
+end
 present = removePartial(folder, [strcat(stems, suffixes.mat); strcat(stems, suffixes.vesk); ...
-                                 strcat(stems, suffixes.vesk2)], suffixes);
+                                 strcat(stems, suffixes.vesk2); batchFiles], suffixes);
 doneFiles = removePartial(doneFolder, strcat(stems, '.mat'), suffixes);
 if ~isempty(settings.counts)
     removePartial(fullfile(folder, 'counts'), strcat(stems, '.mat'), suffixes);
