@@ -419,6 +419,70 @@
 %!   delete (script);
 %! end_unwind_protect
 
+## Killed at known points: a Reader that reads through imread (one image
+## per file) and sends SIGKILL to its own octave-cli at its K-th call, in
+## the counting pass (K 1 to 4, one call per file) or in the maps' (K 5 to
+## 8). Resumed in this process: the counts of the files counted before the
+## kill and the maps made before it are not made again (the Reader reads
+## only the others; their records untouched); the rows and sums of a run
+## never stopped.
+%!test
+%! output = tempname ();
+%! fresh_dir = tempname ();
+%! readers = tempname ();
+%! script = [tempname() ".m"];
+%! unwind_protect
+%!   mkdir (readers);
+%!   fid = fopen (fullfile (readers, "killing_reader.m"), "w");
+%!   fputs (fid, ["function img = killing_reader (file)\n" ...
+%!                "  global killing_reader_files\n" ...
+%!                "  killing_reader_files{end + 1} = file;\n" ...
+%!                "  if (numel (killing_reader_files) == str2double (getenv ('VESK_KILL_AT')))\n" ...
+%!                "    kill (getpid (), 9);\n" ...
+%!                "  endif\n" ...
+%!                "  img = imread (file);\n" ...
+%!                "endfunction\n"]);
+%!   fclose (fid);
+%!   addpath (readers);
+%!   global killing_reader_files
+%!   run = @(to) vesk_batch (folder, options{:}, "Reader", @killing_reader, "OutputFolder", to,
+%!                           "Resume", true);
+%!   [fresh, fresh_counts] = run (fresh_dir);
+%!   assert (numel (fresh), numel (files));
+%!   octave = fullfile (OCTAVE_HOME (), "bin", "octave-cli");
+%!   for at = [1 3 5 7 8]
+%!     what = sprintf ("killed at read %d", at);
+%!     remove_folder (output);
+%!     fid = fopen (script, "w");
+%!     fprintf (fid, "warning ('off', 'all');\naddpath ('%s', '%s');\nsetenv ('VESK_KILL_AT', '%d');\n",
+%!              getenv ("VESK_OCTAVE_DIR"), readers, at);
+%!     fprintf (fid, ["vesk_batch ('%s', 'Counts', 'batch', 'Reader', @killing_reader, " ...
+%!                    "'OutputFolder', '%s', 'Resume', true, 'Progress', false);\n"], folder, output);
+%!     fclose (fid);
+%!     status = system (sprintf ("'%s' --no-gui --norc --quiet '%s'", octave, script));
+%!     assert (status != 0, "%s: the run was not killed", what);
+%!     done = written (output, "done");
+%!     counted = written (output, "counts");
+%!     assert (isequal ([numel(counted.names), numel(done.names)], [min(at - 1, 4), max(at - 5, 0)]),
+%!             "%s: %d counted, %d done", what, numel (counted.names), numel (done.names));
+%!     killing_reader_files = {};
+%!     [resumed, got] = run (output);
+%!     assert (numel (killing_reader_files) == 8 - numel (counted.names) - numel (done.names),
+%!             "%s: %d reads", what, numel (killing_reader_files));
+%!     assert_written_again (done, {}, [what ": done/"]);
+%!     assert_written_again (counted, {}, [what ": counts/"]);
+%!     assert_same_bits (got.Vesk, fresh_counts.Vesk, [what " Vesk counts"]);
+%!     assert_same_bits (got.Vesk2, fresh_counts.Vesk2, [what " Vesk2 counts"]);
+%!     assert_same_rows (resumed, fresh, what, setdiff (fieldnames (fresh), "outputFiles"));
+%!   endfor
+%! unwind_protect_cleanup
+%!   rmpath (readers);
+%!   remove_folder (readers);
+%!   remove_folder (output);
+%!   remove_folder (fresh_dir);
+%!   delete (script);
+%! end_unwind_protect
+
 ## Vesk alone: the sums of Vesk's counts only, no level. A file that cannot
 ## be read fails alone and counts for nothing. A file named counts does not
 ## take the name of counts.mat.
