@@ -375,7 +375,7 @@
 %!   [fresh, fresh_counts] = vesk_batch (folder, options{:}, "OutputFolder", fresh_dir,
 %!                                       "CsvFile", [fresh_dir ".csv"]);
 %!   fid = fopen (script, "w");
-%!   fprintf (fid, "warning ('off', 'all');\naddpath ('%s');\n", getenv ("VESK_OCTAVE_DIR"));
+%!   fprintf (fid, "warning ('off', 'all');\naddpath ('%s');\n", getenv ("VESK_FUNCTIONS_DIR"));
 %!   fprintf (fid, ["vesk_batch ('%s', 'Counts', 'batch', 'OutputFolder', '%s', 'Resume', true, " ...
 %!                  "'Progress', false);\n"], folder, output);
 %!   fclose (fid);
@@ -455,11 +455,11 @@
 %!     remove_folder (output);
 %!     fid = fopen (script, "w");
 %!     fprintf (fid, "warning ('off', 'all');\naddpath ('%s', '%s');\nsetenv ('VESK_KILL_AT', '%d');\n",
-%!              getenv ("VESK_OCTAVE_DIR"), readers, at);
+%!              getenv ("VESK_FUNCTIONS_DIR"), readers, at);
 %!     fprintf (fid, ["vesk_batch ('%s', 'Counts', 'batch', 'Reader', @killing_reader, " ...
 %!                    "'OutputFolder', '%s', 'Resume', true, 'Progress', false);\n"], folder, output);
 %!     fclose (fid);
-%!     status = system (sprintf ("'%s' --no-gui --norc --quiet '%s'", octave, script));
+%!     status = system (sprintf ("exec '%s' --no-gui --norc --quiet '%s'", octave, script));
 %!     assert (status != 0, "%s: the run was not killed", what);
 %!     done = written (output, "done");
 %!     counted = written (output, "counts");
@@ -476,6 +476,7 @@
 %!     assert_same_rows (resumed, fresh, what, setdiff (fieldnames (fresh), "outputFiles"));
 %!   endfor
 %! unwind_protect_cleanup
+%!   clear -global killing_reader_files;
 %!   rmpath (readers);
 %!   remove_folder (readers);
 %!   remove_folder (output);
