@@ -93,7 +93,9 @@ function [results, counts] = vesk_batch(varargin)
 %     'Progress'      true (default): a line when the batch starts, one
 %                     every 5 seconds with images done, total and rate, and
 %                     a summary at the end. With parcellfun, its own
-%                     counter on stderr replaces the 5-second lines.
+%                     counter on stderr replaces the 5-second lines. With
+%                     Counts 'batch' the counting pass gives such lines
+%                     first, of files counted.
 %     'Reader'        a function IMG = READER(FILE) to read files that
 %                     imread does not (for example @dicomread): one image
 %                     per file. Default: imread, whose colour map, if any,
@@ -259,10 +261,6 @@ if ~isempty(settings.outputFolder)
     counting = settings;
     counting.counting = true;
     batch_outputs('folders', counting);
-end
-if options.progress
-    fprintf(1, 'vesk_batch: the level counts of all %d files first (Counts ''batch'')\n', ...
-            numel(files));
 end
 settings.counting = true;
 rows = batch_engine(files, stems, settings, options.workers, options.progress, @runChunk);

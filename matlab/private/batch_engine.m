@@ -13,7 +13,7 @@ function records = batch_engine(files, stems, settings, requested, progress, chu
 
 [engine, workers] = chooseEngine(requested, numel(files));
 if progress
-    batch_progress('start', numel(files), engine, workers);
+    batch_progress('start', numel(files), engine, workers, settings.counting);
 end
 switch engine
     case 'parcellfun'

@@ -515,6 +515,16 @@
 %!   remove_folder (output);
 %! end_unwind_protect
 
+## Progress: the counting pass's lines (files counted), then the maps'.
+%!test
+%! printed = evalc ("vesk_batch (folder, 'Counts', 'batch');");
+%! lines = strsplit (strtrim (printed), "\n");
+%! assert (numel (lines), 4, printed);
+%! assert (regexp (lines{1}, '^vesk_batch: 4 files to count first \(Counts ''batch''\), serially$'), 1, printed);
+%! assert (regexp (lines{2}, '^vesk_batch: 4 files counted in [0-9.]+ s, [0-9.]+ files/s, 0 failed$'), 1, printed);
+%! assert (regexp (lines{3}, '^vesk_batch: 4 images, serially$'), 1, printed);
+%! assert (regexp (lines{4}, '^vesk_batch: 4 images in [0-9.]+ s, [0-9.]+ images/s, 0 failed$'), 1, printed);
+
 ## Counts 'image' (the default) returns no sums and rows without counts; a
 ## Counts other than 'image' or 'batch' is refused.
 %!test
