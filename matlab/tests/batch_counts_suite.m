@@ -24,7 +24,7 @@
 %!    endfor
 %!    [status, output] = system (sprintf ("tiffcp %s '%s'", sprintf ("'%s' ", parts{:}), file));
 %!    delete (parts{:});
-%!    assert (status, 0, output);
+%!    assert (status == 0, "tiffcp: %s", output);
 %!  endfor
 %!endfunction
 
@@ -53,8 +53,8 @@
 %!  endfor
 %!endfunction
 
-## The rows a user gets with a loop over PAGES: Vesk (page, COUNTS.vesk),
-## Vesk2 (page, COUNTS.vesk2); PAGED: whether the rows have a page field.
+## The rows a user gets with a loop over PAGES (from grey_pages): Vesk
+## (page, COUNTS.vesk), Vesk2 (page, COUNTS.vesk2), the maps kept.
 %!function want = plain_rows (pages, counts)
 %!  want = struct ("file", {}, "page", {}, "distribution", {}, "level", {}, "size", {},
 %!                 "class", {}, "errorIdentifier", {}, "errorMessage", {}, "counts", {},
@@ -125,13 +125,6 @@
 %!  endfor
 %!  assert_same_bits (sum ([results.distribution](1:100, :), 2), whole.distribution(1:100),
 %!                    [what " distributions summed"]);
-%!endfunction
-
-## The inode of every file under FOLDER/SUB: a file rewritten gets another.
-%!function [names, inodes] = inodes_of (folder, sub)
-%!  listed = dir (fullfile (folder, sub, "*.*"));
-%!  names = {listed(! [listed.isdir]).name};
-%!  inodes = cellfun (@(name) stat (fullfile (folder, sub, name)).ino, names);
 %!endfunction
 
 ## The files under FOLDER/SUB and their inodes. A file vesk_batch writes
@@ -393,18 +386,12 @@
 %!     waitpid (pid);
 %!     fclose (in);
 %!     fclose (out);
-%!     before = {};
-%!     if (exist (output, "dir"))
-%!       before = [strcat("done/", inodes_of (output, "done")), ...
-%!                 strcat("counts/", inodes_of (output, "counts"))];
-%!     endif
-%!     inodes = cellfun (@(name) stat (fullfile (output, name)).ino, before);
+%!     done = written (output, "done");
+%!     counted = written (output, "counts");
 %!     [resumed, got] = vesk_batch (folder, options{:}, "OutputFolder", output, "Resume", true,
 %!                                  "Workers", 2, "CsvFile", [output ".csv"]);
-%!     for k = 1:numel (before)
-%!       assert (stat (fullfile (output, before{k})).ino == inodes(k), "%s: %s rewritten", what,
-%!               before{k});
-%!     endfor
+%!     assert_written_again (done, {}, [what ": done/"]);
+%!     assert_written_again (counted, {}, [what ": counts/"]);
 %!     assert_same_bits (got.Vesk, fresh_counts.Vesk, [what " Vesk counts"]);
 %!     assert_same_bits (got.Vesk2, fresh_counts.Vesk2, [what " Vesk2 counts"]);
 %!     assert_same_rows (resumed, fresh, what, setdiff (fieldnames (fresh), "outputFiles"));
