@@ -211,7 +211,10 @@ end
 counts = [];
 if options.batchCounts
     % Every file of the batch, every share's too: each share needs them all.
-    [settings, counts] = batchCounts(files, stems, settings, options);
+    [settings, counts, engine] = batchCounts(files, stems, settings, options);
+    if strcmp(engine, 'serial')
+        options.workers = 1;  % the maps serially too (a share is no larger), warned once
+    end
 end
 settings.row = batch_record('', settings);
 if ~isempty(options.shard)
@@ -252,18 +255,19 @@ if ~isempty(options.csvFile)
 end
 end
 
-function [settings, counts] = batchCounts(files, stems, settings, options)
+function [settings, counts, engine] = batchCounts(files, stems, settings, options)
 % Counts 'batch': the level counts of every image of FILES summed (for
 % Vesk and Vesk2 apart, each reading levels its own way), in SETTINGS for
 % the maps and in the fingerprint of their outputs (Resume), and written to
-% counts.mat in the OutputFolder.
+% counts.mat in the OutputFolder. ENGINE: the one batch_engine counted on.
 if ~isempty(settings.outputFolder)
     counting = settings;
     counting.counting = true;
     batch_outputs('folders', counting);
 end
 settings.counting = true;
-rows = batch_engine(files, stems, settings, options.workers, options.progress, @runChunk);
+[rows, engine] = batch_engine(files, stems, settings, options.workers, options.progress, ...
+                              @runChunk);
 settings.counting = false;
 settings.counts = struct('vesk', zeros(256, 1), 'vesk2', zeros(256, 1));
 if ~isempty(rows)

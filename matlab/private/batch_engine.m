@@ -1,4 +1,4 @@
-function records = batch_engine(files, stems, settings, requested, progress, chunkRunner)
+function [records, engine] = batch_engine(files, stems, settings, requested, progress, chunkRunner)
 %BATCH_ENGINE  Runs vesk_batch's images on the engine the host has.
 %   RECORDS = batch_engine(FILES, STEMS, SETTINGS, REQUESTED, PROGRESS,
 %   CHUNKRUNNER) processes each of FILES (batch_image) and returns their
@@ -9,7 +9,8 @@ function records = batch_engine(files, stems, settings, requested, progress, chu
 %   parfor over the current parallel pool (opened when none is), in Octave
 %   parcellfun of the parallel package over chunks of files; otherwise, or
 %   without that engine (warning vesk_batch:serial), serially. PROGRESS:
-%   whether batch_progress reports.
+%   whether batch_progress reports. ENGINE: the one that ran them,
+%   'serial', 'parcellfun' or 'parfor'.
 
 [engine, workers] = chooseEngine(requested, numel(files));
 if progress

@@ -506,11 +506,31 @@
 %!test
 %! printed = evalc ("vesk_batch (folder, 'Counts', 'batch');");
 %! lines = strsplit (strtrim (printed), "\n");
-%! assert (numel (lines), 4, printed);
-%! assert (regexp (lines{1}, '^vesk_batch: 4 files to count first \(Counts ''batch''\), serially$'), 1, printed);
-%! assert (regexp (lines{2}, '^vesk_batch: 4 files counted in [0-9.]+ s, [0-9.]+ files/s, 0 failed$'), 1, printed);
-%! assert (regexp (lines{3}, '^vesk_batch: 4 images, serially$'), 1, printed);
-%! assert (regexp (lines{4}, '^vesk_batch: 4 images in [0-9.]+ s, [0-9.]+ images/s, 0 failed$'), 1, printed);
+%! assert (numel (lines) == 4, "%s", printed);
+%! assert (! isempty (regexp (lines{1}, '^vesk_batch: 4 files to count first \(Counts ''batch''\), serially$', "once")), "%s", printed);
+%! assert (! isempty (regexp (lines{2}, '^vesk_batch: 4 files counted in [0-9.]+ s, [0-9.]+ files/s, 0 failed$', "once")), "%s", printed);
+%! assert (! isempty (regexp (lines{3}, '^vesk_batch: 4 images, serially$', "once")), "%s", printed);
+%! assert (! isempty (regexp (lines{4}, '^vesk_batch: 4 images in [0-9.]+ s, [0-9.]+ images/s, 0 failed$', "once")), "%s", printed);
+
+## Without a second core, Workers 2 runs both passes serially, warning once.
+%!test
+%! shadow = tempname ();
+%! mkdir (shadow);
+%! fid = fopen (fullfile (shadow, "nproc.m"), "w");
+%! fputs (fid, "function n = nproc (~)\n  n = 1;\nendfunction\n");
+%! fclose (fid);
+%! addpath (shadow);
+%! warning ("on", "vesk_batch:serial");
+%! unwind_protect
+%!   printed = evalc ("[results, got] = vesk_batch (folder, options{:}, 'Workers', 2);");
+%! unwind_protect_cleanup
+%!   rmpath (shadow);
+%!   remove_folder (shadow);
+%!   warning ("off", "all");
+%! end_unwind_protect
+%! assert (numel (strfind (printed, "vesk_batch: running serially")) == 1, "%s", printed);
+%! assert_same_rows (results, want, "serial fallback");
+%! assert_same_bits (got.Vesk2, counts.vesk2, "serial fallback Vesk2 counts");
 
 ## Counts 'image' (the default) returns no sums and rows without counts; a
 ## Counts other than 'image' or 'batch' is refused.

@@ -41,7 +41,7 @@
 %!                        "UniformOutput", false);
 %!      [status, output] = system (sprintf ("tiffcp %s '%s' && rm %s", strjoin (parts, " "), file,
 %!                                          strjoin (parts, " ")));
-%!      assert (status, 0, output);
+%!      assert (status == 0, "tiffcp: %s", output);
 %!    endif
 %!  endfor
 %!endfunction
@@ -97,7 +97,7 @@
 %!test
 %! for k = 1:rows (pages)
 %!   info = imfinfo (fullfile (folder, pages{k, 1}));
-%!   assert (numel (info), numel (pages{k, 2}), pages{k, 1});
+%!   assert (numel (info) == numel (pages{k, 2}), "%s: %d pages", pages{k, 1}, numel (info));
 %! endfor
 %! assert ({want(strcmp ({want.file}, fullfile (folder, "depth.tif"))).class}, repmat ({"uint16"}, 1, 3));
 %! assert ({want(strcmp ({want.file}, fullfile (folder, "bits.tif"))).class}, {"uint8", "uint16"});
@@ -242,7 +242,8 @@
 %!     resumed = vesk_batch (folder, "*.tif", options{:}, output, "Resume", true, "Workers", 2,
 %!                           "CsvFile", [output ".csv"]);
 %!     for k = 1:numel (before)
-%!       assert (stat (fullfile (output, "done", before(k).name)).ino, inodes(k), before(k).name);
+%!       assert (stat (fullfile (output, "done", before(k).name)).ino == inodes(k), "%s rewritten",
+%!               before(k).name);
 %!     endfor
 %!     assert_same_rows (resumed, fresh, sprintf ("killed after %.2f s", moment),
 %!                       setdiff (fieldnames (fresh), "outputFiles"));
