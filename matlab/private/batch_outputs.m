@@ -4,9 +4,10 @@ function varargout = batch_outputs(action, settings, varargin)
 %   RESUME) makes the OutputFolder and its done/ folder where missing,
 %   removes the temporaries an earlier run stopped midway left for any of
 %   STEMS (batch_atomic) and, with Counts 'batch', for the batch's counts
-%   file (SETTINGS.countsStem) and the counts/ files of STEMS, and with RESUME reads back the rows of the images
-%   whose outputs are complete: RECORDS{K} the row of FILES{K}, PENDING(K)
-%   false for those; every other image is pending.
+%   file (SETTINGS.countsStem) and the counts/ files of STEMS, and with
+%   RESUME reads back the rows of the images whose outputs are complete:
+%   RECORDS{K} the row of FILES{K}, PENDING(K) false for those; every other
+%   image is pending.
 %
 %   An image's outputs are complete when done/STEM.mat exists, written last
 %   (after STEM.mat and the PNG images), and it holds the fingerprint of
