@@ -11,13 +11,13 @@
 %! ## 'omitnan', wholes beyond 2^31 elements, and a summary.
 %! lines = strsplit (strtrim (printed), "\n");
 %! groups = lines(strncmp (lines, "  ok", 4));
-%! assert (numel (groups), 32, printed);
+%! assert (numel (groups) == 32, "%s", printed);
 %! for class = {"double", "single", "uint8", "uint16", "int16", "logical"}
-%!   assert (sum (! cellfun (@isempty, strfind (groups, [class{1} " images"]))), 2, printed);
-%!   assert (sum (! cellfun (@isempty, strfind (groups, [class{1} " pieces"]))), 2, printed);
+%!   assert (sum (! cellfun (@isempty, strfind (groups, [" " class{1} " images"]))) == 2, "%s", printed);
+%!   assert (sum (! cellfun (@isempty, strfind (groups, [" " class{1} " pieces"]))) == 2, "%s", printed);
 %! endfor
 %! for group = {"omitnan", "wholes > 2^31"}
-%!   assert (sum (! cellfun (@isempty, strfind (groups, group{1}))), 2, printed);
+%!   assert (sum (! cellfun (@isempty, strfind (groups, group{1}))) == 2, "%s", printed);
 %! endfor
 %! assert (! isempty (regexp (lines{end}, '^vesk_selftest: 32 of 32 groups passed', "once")), lines{end});
 %! ## Without an output it returns nothing and raises nothing.

@@ -206,7 +206,7 @@
 %! for k = 1:rows (cases)
 %!   [status, printed] = system (sprintf ("cd %s && env %s sh %s %s 2>&1", sh (work), cases{k, 1},
 %!                                        script, cases{k, 2}));
-%!   assert (status, 2, printed);
+%!   assert (status == 2, "%s", printed);
 %!   assert (! isempty (strfind (printed, cases{k, 3})), "%s %s: %s", cases{k, 1:2}, printed);
 %! endfor
 %! assert (! exist (fullfile (work, "b"), "dir"), "a refused call made its output folder");

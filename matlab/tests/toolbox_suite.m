@@ -13,7 +13,7 @@
 ## The archive's own listing, read from the zip, less its top folder.
 %!function files = archive_files (archive, top)
 %!  [status, listed] = system (sprintf ("cmake -E tar tf '%s'", archive));
-%!  assert (status, 0, listed);
+%!  assert (status == 0, "%s", listed);
 %!  listing = strsplit (strtrim (listed), "\n");
 %!  files = listing(cellfun ("isempty", regexp (listing, '/$', "once")));
 %!  files = sort (regexprep (files, ['^' regexptranslate("escape", top) '/'], ""));

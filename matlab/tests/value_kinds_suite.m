@@ -198,9 +198,9 @@
 %! octave = fullfile (OCTAVE_HOME (), "bin", "octave-cli");
 %! [status, output] = system (sprintf ("ulimit -v 2097152 && '%s' --no-init-file --no-history --quiet '%s' 2>&1",
 %!                                     octave, script));
-%! assert (status, 0, output);
+%! assert (status == 0, "%s", output);
 %! lines = strsplit (strtrim (output), "\n");
-%! assert (numel (lines), 8, output);
+%! assert (numel (lines) == 8, "%s", output);
 %! sizes = {"16000 x 16000 uint8 image the call needs 1954 MiB for the map and 1 MiB of scratch",
 %!          "10000 x 10000 double image the call needs 763 MiB for the map and 382 MiB of scratch"};
 %! row = 0;

@@ -149,7 +149,7 @@
 %!   counts = Vesk (img, "counts", "omitnan");
 %!   lastwarn ("", "");
 %!   [~, ~, printed] = call ("Vesk", {img(1, :), counts, "omitnan"});
-%!   assert (warnings_in (printed), 1, printed);
+%!   assert (warnings_in (printed) == 1, "%s", printed);
 %!   [~, last] = lastwarn ();
 %!   assert (last, "Vesk:outOfRange");
 %!   [~, ~, printed] = call ("Vesk", {img(2, :), counts, "omitnan"});
