@@ -47,7 +47,7 @@ void computeContrastDistribution(const LevelHistogram* histogram, const Contrast
 
 bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                     double* distribution, int32_t rows, int32_t columns,
-                                    const ScratchAllocator& allocator)
+                                    const ScratchAllocator& allocator, MapStores stores)
 {
     ClassScratch scratch;
     const double normaliser = contrastNormaliser(tabulateContrastsOfClass(
@@ -59,7 +59,7 @@ bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, do
     double normalised[kGreyLevels];
     for (int level = 0; level < kGreyLevels; ++level)
         normalised[level] = scratch.table->contrast[level] / normaliser;
-    lookUpLevelsOfClass(imageClass, input, elementCount, &scratch, normalised, map);
+    lookUpLevelsOfClass(imageClass, input, elementCount, &scratch, normalised, map, stores);
 
     computeContrastDistribution(scratch.histogram, scratch.table, normaliser, distribution);
 

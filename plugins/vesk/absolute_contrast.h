@@ -55,10 +55,12 @@ void computeContrastDistribution(const LevelHistogram* histogram, const Contrast
 // any), histogram. Returns true when only
 // levels 0 and 1 occur in a double or single image: the image may hold
 // intensities 0..1 rather than grey levels (valuesLookLikeIntensities
-// decides).
+// decides). stores: how the map is written (map_stores.h; the same values
+// either way).
 bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                     double* distribution, int32_t rows, int32_t columns,
-                                    const ScratchAllocator& allocator);
+                                    const ScratchAllocator& allocator,
+                                    MapStores stores = MapStores::Measured);
 
 }  // namespace vesk
 

@@ -4,7 +4,7 @@ namespace vesk {
 
 bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                   double* leastContrastLevel, int32_t rows, int32_t columns,
-                                  const ScratchAllocator& allocator)
+                                  const ScratchAllocator& allocator, MapStores stores)
 {
     ClassScratch scratch;
     const double maximum = tabulateContrastsOfClass(imageClass, input, rows, columns,
@@ -36,7 +36,7 @@ bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, doub
         const double magnitude = table->contrast[level] / normaliser;
         signedNormalised[level] = (double)level > threshold ? magnitude : -magnitude;
     }
-    lookUpLevelsOfClass(imageClass, input, elementCount, &scratch, signedNormalised, map);
+    lookUpLevelsOfClass(imageClass, input, elementCount, &scratch, signedNormalised, map, stores);
 
     return isFloatingPointClass(imageClass) && histogram->count[kGreyLevels - 1] != 0 &&
            onlyLevelsOccur(histogram, 0, kGreyLevels - 1);

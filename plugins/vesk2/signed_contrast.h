@@ -48,10 +48,12 @@ enum { kLeastContrastLevelLength = 1 };
 // when the call returns). Returns true
 // when a double or single image has level 255 and no level but 0 beside it:
 // the image may hold grey levels 0..255 rather than intensities
-// (valuesLookLikeGreyLevels decides).
+// (valuesLookLikeGreyLevels decides). stores: how the map is written
+// (map_stores.h; the same values either way).
 bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                   double* leastContrastLevel, int32_t rows, int32_t columns,
-                                  const ScratchAllocator& allocator);
+                                  const ScratchAllocator& allocator,
+                                  MapStores stores = MapStores::Measured);
 
 }  // namespace vesk
 
