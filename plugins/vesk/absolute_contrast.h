@@ -59,8 +59,16 @@ void computeContrastDistribution(const LevelHistogram* histogram, const Contrast
 // either way).
 bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                     double* distribution, int32_t rows, int32_t columns,
-                                    const ScratchAllocator& allocator,
-                                    MapStores stores = MapStores::Measured);
+                                    const ScratchAllocator& allocator, MapStores stores);
+
+// The same with the map measured, as the plug-ins call it.
+inline bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
+                                           double* distribution, int32_t rows, int32_t columns,
+                                           const ScratchAllocator& allocator)
+{
+    return computeAbsoluteContrastOfClass(imageClass, input, map, distribution, rows,
+                                          columns, allocator, MapStores::Measured);
+}
 
 }  // namespace vesk
 

@@ -52,8 +52,16 @@ enum { kLeastContrastLevelLength = 1 };
 // (map_stores.h; the same values either way).
 bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                   double* leastContrastLevel, int32_t rows, int32_t columns,
-                                  const ScratchAllocator& allocator,
-                                  MapStores stores = MapStores::Measured);
+                                  const ScratchAllocator& allocator, MapStores stores);
+
+// The same with the map measured, as the plug-ins call it.
+inline bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
+                                         double* leastContrastLevel, int32_t rows, int32_t columns,
+                                         const ScratchAllocator& allocator)
+{
+    return computeSignedContrastOfClass(imageClass, input, map, leastContrastLevel, rows,
+                                        columns, allocator, MapStores::Measured);
+}
 
 }  // namespace vesk
 
