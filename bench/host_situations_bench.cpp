@@ -309,8 +309,8 @@ int main(int argc, char** argv)
     printf("Load average before: %.2f\n\n", loadAverage());
     printf("| image | class | host | host's part (ms) | measured: whole / own (ms) "
            "| plain: whole / own | streaming: whole / own | I/O floor: whole / own "
-           "| OpenCV: whole / own | load |\n");
-    printf("|---|---|---|---:|---|---|---|---|---|---:|\n");
+           "| OpenCV: whole / own | measured / faster fixed way | load |\n");
+    printf("|---|---|---|---:|---|---|---|---|---|---:|---:|\n");
 
     FILE* csv = csvPath != nullptr ? fopen(csvPath, "w") : nullptr;
     if (csv != nullptr)
@@ -377,12 +377,17 @@ int main(int argc, char** argv)
                 }
                 if (variants.size() < 5)
                     printf(" |");
-                printf(" %.2f-%.2f |\n", loadBefore, loadAfter);
+                // The measured stores against the faster of the two fixed ways.
+                const double fasterFixed =
+                    std::min(median(times[s][1].whole), median(times[s][2].whole));
+                printf(" %.2f | %.2f-%.2f |\n", median(times[s][0].whole) / fasterFixed,
+                       loadBefore, loadAfter);
                 fflush(stdout);
             }
         }
     }
     if (csv != nullptr)
         fclose(csv);
+    printf("\nLoad average after: %.2f\n", loadAverage());
     return sink == 42 ? 1 : 0;
 }
