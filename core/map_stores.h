@@ -19,10 +19,10 @@
 // reports: on a virtual machine whose processor reports 480 MiB of last-level
 // cache, a zeroed map stayed cached up to about 50 MiB, less when other
 // tenants were busy. So the map pass does not predict; it measures. Every
-// 4 MiB block of the map starts with four 64 KiB probes written plain,
-// streaming, streaming, plain, each timed with the processor's time-stamp
-// counter; the rest of the block is written the way whose faster probe was
-// faster. The probes cost at most 2/64 of the difference between the two
+// 4 MiB block of the map starts with 16 pages written plain and 16 written
+// streaming, alternating, each page timed with the processor's time-stamp
+// counter; the rest of the block is written the way whose median page took
+// less. The probes cost at most 1/64 of the difference between the two
 // ways; the decision follows the map as it goes (a map whose first part has
 // left the cache and whose last part has not gets both).
 //
@@ -58,9 +58,10 @@ enum class MapStores {
 // smaller than one block are written with plain stores, unmeasured: they are
 // a few hundred microseconds at most, and a cache holds them.
 enum {
-    kMapProbeElements = 1 << 13,                    // 64 KiB of map
-    kMapBlockElements = 64 * kMapProbeElements,     // 4 MiB of map
-    kMapProbesPerBlock = 4,
+    kMapPageBytes = 4096,
+    kMapProbeElements = kMapPageBytes / 8,  // one page of map
+    kMapProbePairs = 16,                    // probes of each way per block
+    kMapBlockElements = 1 << 19,            // 4 MiB of map
 };
 
 // map[k] = perIndex[indices[k]] for k in [begin, end) (end - begin a multiple
@@ -101,13 +102,54 @@ static inline uint64_t timedLookUpRange(const Index* indices, const double* perI
                                         int32_t begin, int32_t end, bool streaming)
 {
     const uint64_t start = __rdtsc();
-    if (streaming) {
+    if (streaming)
         lookUpRangeStreaming(indices, perIndex, map, begin, end);
-        _mm_sfence();  // the streamed lines on their way, inside the time taken
-    } else {
+    else
         lookUpRangePlain(indices, perIndex, map, begin, end);
-    }
     return __rdtsc() - start;
+}
+
+// The median of kMapProbePairs times (sorted in place).
+static inline uint64_t medianProbeTime(uint64_t (&times)[kMapProbePairs])
+{
+    for (int i = 1; i < kMapProbePairs; ++i)
+        for (int j = i; j > 0 && times[j - 1] > times[j]; --j) {
+            const uint64_t t = times[j];
+            times[j] = times[j - 1];
+            times[j - 1] = t;
+        }
+    return (times[kMapProbePairs / 2 - 1] + times[kMapProbePairs / 2]) / 2;
+}
+
+// Writes the block [begin, begin + kMapBlockElements) of a measured map:
+// kMapProbePairs pages written plain and as many streaming, alternating
+// (plain first in one pair, streaming first in the next), each page timed;
+// then the rest of the block the way whose median page took less. One page
+// each, so that where every page is fresh each probe takes one page fault,
+// and medians, so that an interrupt or the fault of a large page does not
+// decide.
+template <typename Index>
+static inline void lookUpMeasuredBlock(const Index* indices, const double* perIndex, double* map,
+                                       int32_t begin)
+{
+    uint64_t plainTimes[kMapProbePairs];
+    uint64_t streamingTimes[kMapProbePairs];
+    int32_t k = begin;
+    for (int pair = 0; pair < kMapProbePairs; ++pair) {
+        const bool streamingFirst = (pair & 1) != 0;
+        const uint64_t first =
+            timedLookUpRange(indices, perIndex, map, k, k + kMapProbeElements, streamingFirst);
+        k += kMapProbeElements;
+        const uint64_t second =
+            timedLookUpRange(indices, perIndex, map, k, k + kMapProbeElements, !streamingFirst);
+        k += kMapProbeElements;
+        plainTimes[pair] = streamingFirst ? second : first;
+        streamingTimes[pair] = streamingFirst ? first : second;
+    }
+    if (medianProbeTime(streamingTimes) < medianProbeTime(plainTimes))
+        lookUpRangeStreaming(indices, perIndex, map, k, begin + kMapBlockElements);
+    else
+        lookUpRangePlain(indices, perIndex, map, k, begin + kMapBlockElements);
 }
 #endif
 
@@ -134,23 +176,12 @@ static inline void lookUpIndices(const Index* indices, int32_t elementCount,
             k = 1;
         }
         if (measured) {
-            for (; k + kMapBlockElements <= elementCount; k += kMapBlockElements) {
-                const int32_t p = kMapProbeElements;
-                const uint64_t plain1 = timedLookUpRange(indices, perIndex, map, k, k + p, false);
-                const uint64_t stream1 =
-                    timedLookUpRange(indices, perIndex, map, k + p, k + 2 * p, true);
-                const uint64_t stream2 =
-                    timedLookUpRange(indices, perIndex, map, k + 2 * p, k + 3 * p, true);
-                const uint64_t plain2 =
-                    timedLookUpRange(indices, perIndex, map, k + 3 * p, k + 4 * p, false);
-                const uint64_t plainFastest = plain1 < plain2 ? plain1 : plain2;
-                const uint64_t streamFastest = stream1 < stream2 ? stream1 : stream2;
-                const int32_t restBegin = k + kMapProbesPerBlock * p;
-                if (streamFastest < plainFastest)
-                    lookUpRangeStreaming(indices, perIndex, map, restBegin, k + kMapBlockElements);
-                else
-                    lookUpRangePlain(indices, perIndex, map, restBegin, k + kMapBlockElements);
-            }
+            // Plain stores up to the first page boundary, then whole blocks,
+            // so that every probe is one page.
+            for (; (reinterpret_cast<uintptr_t>(map + k) & (kMapPageBytes - 1)) != 0; ++k)
+                map[k] = perIndex[indices[k]];
+            for (; k + kMapBlockElements <= elementCount; k += kMapBlockElements)
+                lookUpMeasuredBlock(indices, perIndex, map, k);
         } else {
             const int32_t whole = k + (elementCount - k) / 4 * 4;
             lookUpRangeStreaming(indices, perIndex, map, k, whole);
