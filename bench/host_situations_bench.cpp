@@ -289,7 +289,7 @@ double loadAverage()
 
 int roundsFor(int side)
 {
-    return side <= 512 ? 41 : side <= 2048 ? 15 : side <= 4096 ? 7 : 5;
+    return side <= 512 ? 41 : side <= 2048 ? 15 : side <= 4096 ? 7 : 3;
 }
 
 }  // namespace
