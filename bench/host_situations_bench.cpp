@@ -16,7 +16,9 @@
 // and without the host's part (creating and clearing the output): the
 // plug-in's own time. All variants of a size run interleaved, round after
 // round, so that load from elsewhere hits all alike; the figures are medians.
-// Writes a Markdown table to stdout and, with a path, the raw medians as CSV.
+// Writes a Markdown table to stdout and, with a path, the raw medians as CSV;
+// then how many blocks of a map the measured stores' probes sent streaming in
+// each situation.
 //
 // Usage: vesk_hosts_bench [csv-path] [side...]   (sides default 512 2048 4096 8192)
 #include <stdio.h>
@@ -389,5 +391,52 @@ int main(int argc, char** argv)
     if (csv != nullptr)
         fclose(csv);
     printf("\nLoad average after: %.2f\n", loadAverage());
+
+    // What the probes of the measured stores decide, alone: the map of a
+    // uint8 image (no counting pass before it) written block by block as
+    // lookUpIndices does, five maps per situation.
+    printf("\nBlocks of the map written streaming by the measured stores (of all blocks, 5 maps "
+           "each; uint8 map pass alone):\n\n| map |");
+    for (Situation situation : kSituations)
+        printf(" %s |", nameOf(situation));
+    printf("\n|---|---:|---:|---:|---:|\n");
+    for (int side : sides) {
+        const int32_t n = side * side;
+        if (n < kMapBlockElements)
+            continue;
+        const std::vector<double> levels = test_support::test_images::greyLevels(
+            Kind::Photo, (size_t)side, (size_t)side, VESK_DATA_DIR "/camera.pgm");
+        std::vector<uint8_t> bytes(levels.size());
+        for (size_t k = 0; k < levels.size(); ++k)
+            bytes[k] = (uint8_t)levels[k];
+        double perByte[kGreyLevels];
+        for (int value = 0; value < kGreyLevels; ++value)
+            perByte[value] = value / 255.0;
+        host.reset((size_t)n * sizeof(double));
+        printf("| %d² |", side);
+        for (Situation situation : kSituations) {
+            host.situation = situation;
+            int streamed = 0, blocks = 0;
+            for (int map = 0; map < 5; ++map) {
+                double* output = host.createMap();  // page-aligned: blocks start on a page
+                int32_t k = 0;
+                for (; k + kMapBlockElements <= n; k += kMapBlockElements, ++blocks) {
+                    const bool streaming = probeMapBlock(bytes.data(), perByte, output, k);
+                    streamed += streaming;
+                    lookUpIndices(bytes.data() + k + kMapProbedElements,
+                                  kMapBlockElements - kMapProbedElements, perByte,
+                                  output + k + kMapProbedElements,
+                                  streaming ? MapStores::Streaming : MapStores::Plain);
+                }
+                lookUpIndices(bytes.data() + k, n - k, perByte, output + k, MapStores::Plain);
+                host.endCall(output);
+            }
+            printf(" %d / %d |", streamed, blocks);
+            fflush(stdout);
+        }
+        printf("\n");
+        host.reset(0);
+    }
+    printf("\nLoad average at the end: %.2f\n", loadAverage());
     return sink == 42 ? 1 : 0;
 }

@@ -121,16 +121,17 @@ static inline uint64_t medianProbeTime(uint64_t (&times)[kMapProbePairs])
     return (times[kMapProbePairs / 2 - 1] + times[kMapProbePairs / 2]) / 2;
 }
 
-// Writes the block [begin, begin + kMapBlockElements) of a measured map:
-// kMapProbePairs pages written plain and as many streaming, alternating
-// (plain first in one pair, streaming first in the next), each page timed;
-// then the rest of the block the way whose median page took less. One page
-// each, so that where every page is fresh each probe takes one page fault,
-// and medians, so that an interrupt or the fault of a large page does not
-// decide.
+// Writes the probes at the start of the block [begin, begin +
+// kMapBlockElements) of a measured map, kMapProbePairs pages written plain
+// and as many streaming, alternating (plain first in one pair, streaming
+// first in the next), each page timed, and returns whether the rest of the
+// block should be written streaming: whether the streaming pages' median
+// time was below the plain ones'. One page each, so that where every page is
+// fresh each probe takes one page fault, and medians, so that an interrupt or
+// the fault of a large page does not decide.
 template <typename Index>
-static inline void lookUpMeasuredBlock(const Index* indices, const double* perIndex, double* map,
-                                       int32_t begin)
+static inline bool probeMapBlock(const Index* indices, const double* perIndex, double* map,
+                                 int32_t begin)
 {
     uint64_t plainTimes[kMapProbePairs];
     uint64_t streamingTimes[kMapProbePairs];
@@ -146,10 +147,23 @@ static inline void lookUpMeasuredBlock(const Index* indices, const double* perIn
         plainTimes[pair] = streamingFirst ? second : first;
         streamingTimes[pair] = streamingFirst ? first : second;
     }
-    if (medianProbeTime(streamingTimes) < medianProbeTime(plainTimes))
-        lookUpRangeStreaming(indices, perIndex, map, k, begin + kMapBlockElements);
+    return medianProbeTime(streamingTimes) < medianProbeTime(plainTimes);
+}
+
+// The elements of a block that its probes write.
+enum { kMapProbedElements = 2 * kMapProbePairs * kMapProbeElements };
+
+// Writes the block [begin, begin + kMapBlockElements) of a measured map: the
+// probes, then the rest the way they found cheaper.
+template <typename Index>
+static inline void lookUpMeasuredBlock(const Index* indices, const double* perIndex, double* map,
+                                       int32_t begin)
+{
+    const int32_t rest = begin + kMapProbedElements;
+    if (probeMapBlock(indices, perIndex, map, begin))
+        lookUpRangeStreaming(indices, perIndex, map, rest, begin + kMapBlockElements);
     else
-        lookUpRangePlain(indices, perIndex, map, k, begin + kMapBlockElements);
+        lookUpRangePlain(indices, perIndex, map, rest, begin + kMapBlockElements);
 }
 #endif
 
