@@ -333,6 +333,26 @@ int main(int argc, char** argv)
             const size_t mapBytes = levels.size() * sizeof(double);
             const std::vector<Variant> variants = variantsFor(imageClass);
 
+            // Every variant but the floor writes the same map, bit for bit.
+            {
+                host.reset(mapBytes);
+                host.situation = Situation::ZeroedWarm;
+                std::vector<double> first(levels.size()), other(levels.size());
+                host.nextSlot = 0;
+                variants[0].call(image, first.data());
+                for (size_t v = 1; v < variants.size(); ++v) {
+                    if (variants[v].name == "I/O floor")
+                        continue;
+                    host.nextSlot = 0;
+                    variants[v].call(image, other.data());
+                    if (memcmp(first.data(), other.data(), mapBytes) != 0) {
+                        fprintf(stderr, "vesk_hosts_bench: %s gives another map at %d²\n",
+                                variants[v].name.c_str(), side);
+                        return 1;
+                    }
+                }
+            }
+
             // times[situation][variant]
             std::vector<std::vector<Times>> times(4, std::vector<Times>(variants.size()));
             host.reset(mapBytes);
