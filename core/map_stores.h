@@ -22,9 +22,11 @@
 // 4 MiB block of the map starts with 16 pages written plain and 16 written
 // streaming, alternating, each page timed with the processor's time-stamp
 // counter; the rest of the block is written the way whose median page took
-// less. The probes cost at most 1/64 of the difference between the two
-// ways; the decision follows the map as it goes (a map whose first part has
-// left the cache and whose last part has not gets both).
+// less. The probes are 1/32 of the block, half of them written the slower
+// way (a page at a time, which costs more per byte than a whole block: a few
+// percent of the call where the two ways differ most); the decision follows
+// the map as it goes (a map whose first part has left the cache and whose
+// last part has not gets both).
 //
 // The values are the same whichever way each element is written; only where
 // the bytes travel through differs. Plain functions over raw arrays: no
