@@ -82,7 +82,8 @@ Image makeImage(ImageClass imageClass, int32_t side)
 
 ContrastRequest requestOf(const Image& image, const double* wholeCounts, bool omitNan)
 {
-    return {image.imageClass, image.data(), image.rows, image.columns, wholeCounts, omitNan};
+    return {image.imageClass, image.data(), image.rows,         image.columns,
+            wholeCounts,      omitNan,      MapStores::Measured};
 }
 
 template <typename Work>

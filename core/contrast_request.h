@@ -30,6 +30,8 @@ struct ContrastRequest {
     const double* wholeCounts;
     // NaN elements are left out of the counts and get NaN in the map.
     bool omitNan;
+    // How the map is written (map_stores.h): the plug-ins measure.
+    MapStores stores;
 };
 
 // What the values of a double or single image hold beyond the rule's

@@ -30,6 +30,7 @@
 
 #include "contrast_table.h"
 #include "image_classes.h"
+#include "map_stores.h"
 
 namespace vesk {
 
@@ -343,23 +344,27 @@ static inline bool buildLevelHistogramOfClass(ImageClass imageClass, const void*
 
 // --- the map --------------------------------------------------------------------
 
-// map[k] = perLevel[level of element k], after buildLevelHistogramOfClass.
+// map[k] = perLevel[level of element k], after buildLevelHistogramOfClass,
+// written with the stores asked for (lookUpIndices).
 static inline void lookUpLevelsOfClass(ImageClass imageClass, const void* input,
                                        int32_t elementCount, const ClassScratch* scratch,
-                                       const double perLevel[kGreyLevels], double* map)
+                                       const double perLevel[kGreyLevels], double* map,
+                                       MapStores stores)
 {
     visitImageClass(imageClass, [&](auto traits) {
         typedef decltype(traits) Traits;
         if constexpr (Traits::levelBytes == 4) {
-            lookUpIndices(static_cast<const int32_t*>(scratch->levels), elementCount, perLevel, map);
+            lookUpIndices(static_cast<const int32_t*>(scratch->levels), elementCount, perLevel, map,
+                          stores);
         } else if constexpr (Traits::levelBytes == 1) {
             lookUpIndices(static_cast<const uint8_t*>(scratch->levels), elementCount, perLevel,
-                          map);
+                          map, stores);
         } else {
             double perByte[kGreyLevels];
             for (int value = 0; value < kGreyLevels; ++value)
                 perByte[value] = perLevel[scratch->byteLevel[value]];
-            lookUpIndices(static_cast<const uint8_t*>(input), elementCount, perByte, map);
+            lookUpIndices(static_cast<const uint8_t*>(input), elementCount, perByte, map,
+                          stores);
         }
     });
 }

@@ -37,7 +37,8 @@ struct ContrastFunction {
 inline ContrastRequest requestOfCall(const AcceptedCall& accepted, const void* input,
                                      int32_t rows, int32_t columns)
 {
-    return {accepted.imageClass, input, rows, columns, accepted.wholeCounts, accepted.omitNan};
+    return {accepted.imageClass, input,           rows, columns, accepted.wholeCounts,
+            accepted.omitNan,    MapStores::Measured};
 }
 
 // Every warning a call's findings give, in order, each at most once: NaN

@@ -114,11 +114,11 @@ TEST(ImageClasses, RandomImagesOfEveryClassMatchTheReference)
     }
 }
 
-// Images of every class large enough for the streaming map pass.
+// Images of every class large enough for the measured map pass (two blocks).
 TEST(ImageClasses, LargeImagesOfEveryClass)
 {
     for (const ClassCase& c : test_support::randomClassImages(20261212, 6)) {
-        // The same values, tiled to 1025 x 1024 elements (over 2^19).
+        // The same values, tiled to 1025 x 1024 elements (over 2 x 2^19).
         const size_t bytes = test_support::elementBytesOf(c.image.classId);
         const size_t rows = 1025, columns = 1024;
         standin::InputMatrix large = c.image;

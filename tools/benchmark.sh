@@ -3,7 +3,11 @@
 #   build-bench/results/figures.md          tables, ratios and targets
 #   build-bench/results/time-per-element.png the plot
 # Kernels (Google Benchmark): both plug-ins against the memory-bandwidth bound
-# and the plain version, warm and cold. GNU Octave: the MEX and the
+# and the plain version, warm and cold. The kernel as each host calls it
+# (outputs zeroed just before the call, or not cleared, reused or fresh; warm
+# and cold; 512² to 8192², uint8 and double) with plain, streaming and
+# measured stores, beside the I/O floor and OpenCV (results/hosts.md).
+# GNU Octave: the MEX and the
 # Octave-native calls against each build's floor and the vectorised scripts;
 # vesk_batch over 64 photographs and 400 small images, serially, on 2 workers
 # and resumed, against the loop a user would write. Takes a few minutes; run it on an otherwise idle machine
@@ -20,7 +24,7 @@ mkdir -p "$results" "$build/octave" "$build/octave-native"
 
 echo "== build (release)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j 2 --target vesk_bench vesk_standin_bench
+cmake --build "$build" -j 2 --target vesk_bench vesk_standin_bench vesk_hosts_bench
 
 echo "== Octave MEX files"
 # The build's own Octave plug-ins (mkoctfile against Octave's mex.h), with
@@ -52,6 +56,15 @@ echo "== kernels (Google Benchmark)"
 "$build/bench/vesk_bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/kernels.json" --benchmark_out_format=json
+
+echo "== the kernel as each host calls it"
+{
+  echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'); load before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+  echo
+  "$build/bench/vesk_hosts_bench" "$results/hosts.csv"
+  echo
+  echo "Load after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+} | tee "$results/hosts.md"
 
 echo "== the plug-ins through the stand-in host"
 "$build/bench/vesk_standin_bench" --benchmark_repetitions=3 --benchmark_min_time=0.1 \

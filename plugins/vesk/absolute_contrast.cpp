@@ -62,7 +62,7 @@ void computeAbsoluteContrast(const ContrastRequest& request, double* map, double
         for (int level = 0; level < kGreyLevels; ++level)
             normalised[level] = scratch.table->contrast[level] / normaliser;
         lookUpLevelsOfClass(request.imageClass, request.input, requestElementCount(request),
-                            &scratch, normalised, map);
+                            &scratch, normalised, map, request.stores);
         markOmittedElements(request, *findings, map);
 
         computeContrastDistribution(&whole, scratch.histogram, scratch.table, normaliser,
@@ -81,9 +81,9 @@ void countAbsoluteLevels(const ContrastRequest& request, double* counts,
 
 bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                     double* distribution, int32_t rows, int32_t columns,
-                                    const ScratchAllocator& allocator)
+                                    const ScratchAllocator& allocator, MapStores stores)
 {
-    const ContrastRequest request = {imageClass, input, rows, columns, nullptr, false};
+    const ContrastRequest request = {imageClass, input, rows, columns, nullptr, false, stores};
     ContrastFindings findings;
     computeAbsoluteContrast(request, map, distribution, allocator, &findings);
     return findings.scaleInDoubt;

@@ -69,11 +69,21 @@ void computeAbsoluteContrast(const ContrastRequest& request, double* map, double
 void countAbsoluteLevels(const ContrastRequest& request, double* counts,
                          const ScratchAllocator& allocator, ContrastFindings* findings);
 
-// computeAbsoluteContrast of a whole image, NaN counted: returns
-// findings.scaleInDoubt.
+// computeAbsoluteContrast of a whole image, NaN counted, the map written
+// with the stores asked for (map_stores.h; the same values either way):
+// returns findings.scaleInDoubt.
 bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                     double* distribution, int32_t rows, int32_t columns,
-                                    const ScratchAllocator& allocator);
+                                    const ScratchAllocator& allocator, MapStores stores);
+
+// The same with the map measured, as the plug-ins call it.
+inline bool computeAbsoluteContrastOfClass(ImageClass imageClass, const void* input, double* map,
+                                           double* distribution, int32_t rows, int32_t columns,
+                                           const ScratchAllocator& allocator)
+{
+    return computeAbsoluteContrastOfClass(imageClass, input, map, distribution, rows,
+                                          columns, allocator, MapStores::Measured);
+}
 
 }  // namespace vesk
 

@@ -38,7 +38,7 @@ void computeSignedContrast(const ContrastRequest& request, double* map,
         signedNormalised[level] = (double)level > threshold ? magnitude : -magnitude;
     }
     lookUpLevelsOfClass(request.imageClass, request.input, requestElementCount(request), &scratch,
-                        signedNormalised, map);
+                        signedNormalised, map, request.stores);
     markOmittedElements(request, *findings, map);
 
     const LevelHistogram* histogram = scratch.histogram;
@@ -55,9 +55,9 @@ void countSignedLevels(const ContrastRequest& request, double* counts,
 
 bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                   double* leastContrastLevel, int32_t rows, int32_t columns,
-                                  const ScratchAllocator& allocator)
+                                  const ScratchAllocator& allocator, MapStores stores)
 {
-    const ContrastRequest request = {imageClass, input, rows, columns, nullptr, false};
+    const ContrastRequest request = {imageClass, input, rows, columns, nullptr, false, stores};
     ContrastFindings findings;
     computeSignedContrast(request, map, leastContrastLevel, allocator, &findings);
     return findings.scaleInDoubt;

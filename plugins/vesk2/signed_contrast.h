@@ -61,11 +61,21 @@ void computeSignedContrast(const ContrastRequest& request, double* map,
 void countSignedLevels(const ContrastRequest& request, double* counts,
                        const ScratchAllocator& allocator, ContrastFindings* findings);
 
-// computeSignedContrast of a whole image, NaN counted: returns
+// computeSignedContrast of a whole image, NaN counted, the map written with
+// the stores asked for (map_stores.h; the same values either way): returns
 // findings.scaleInDoubt.
 bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                   double* leastContrastLevel, int32_t rows, int32_t columns,
-                                  const ScratchAllocator& allocator);
+                                  const ScratchAllocator& allocator, MapStores stores);
+
+// The same with the map measured, as the plug-ins call it.
+inline bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
+                                         double* leastContrastLevel, int32_t rows, int32_t columns,
+                                         const ScratchAllocator& allocator)
+{
+    return computeSignedContrastOfClass(imageClass, input, map, leastContrastLevel, rows,
+                                        columns, allocator, MapStores::Measured);
+}
 
 }  // namespace vesk
 
