@@ -242,7 +242,10 @@ std::vector<Variant> variantsFor(ImageClass imageClass)
                                 for (int level = 0; level < kGreyLevels; ++level)
                                     normalised[level] = table.contrast[level] / normaliser;
                                 double distribution[kDistributionLength] = {0};
-                                computeContrastDistribution(&histogram, &table, normaliser,
+                                WholeCounts whole;
+                                for (int level = 0; level < kGreyLevels; ++level)
+                                    whole.count[level] = histogram.count[level];
+                                computeContrastDistribution(&whole, &histogram, &table, normaliser,
                                                             distribution);
                                 cv::Mat lut(1, kGreyLevels, CV_64F, normalised);
                                 cv::Mat output(image.side, image.side, CV_64F, map);
