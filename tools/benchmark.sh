@@ -6,7 +6,8 @@
 # and the plain version, warm and cold. The kernel as each host calls it
 # (outputs zeroed just before the call, or not cleared, reused or fresh; warm
 # and cold; 512² to 8192², uint8 and double) with plain, streaming and
-# measured stores, beside the I/O floor and OpenCV (results/hosts.md).
+# measured stores, beside the I/O floor and OpenCV (results/hosts.md). Counts,
+# 16 tiles and 'omitnan' against the call on the whole (results/pieces.json).
 # GNU Octave: the MEX and the
 # Octave-native calls against each build's floor and the vectorised scripts;
 # vesk_batch over 64 photographs and 400 small images, serially, on 2 workers
@@ -24,7 +25,7 @@ mkdir -p "$results" "$build/octave" "$build/octave-native"
 
 echo "== build (release)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" -j 2 --target vesk_bench vesk_standin_bench vesk_hosts_bench
+cmake --build "$build" -j 2 --target vesk_bench vesk_standin_bench vesk_hosts_bench vesk_pieces_bench
 
 echo "== Octave MEX files"
 # The build's own Octave plug-ins (mkoctfile against Octave's mex.h), with
@@ -65,6 +66,11 @@ echo "== the kernel as each host calls it"
   echo
   echo "Load after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 } | tee "$results/hosts.md"
+
+echo "== counts, 16 tiles and 'omitnan' against the call on the whole"
+"$build/bench/vesk_pieces_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$results/pieces.json" --benchmark_out_format=json
 
 echo "== the plug-ins through the stand-in host"
 "$build/bench/vesk_standin_bench" --benchmark_repetitions=3 --benchmark_min_time=0.1 \
