@@ -51,19 +51,38 @@ static inline int32_t clampTruncatedLevel(double value)
     return (int32_t)(aboveZero ? clamped : 0.0);
 }
 
+// True when the rule's value (the double itself, or scaled) truncates to a
+// level outside 0..255, so that the rule clamps it: NaN, infinities and
+// finite values of -1 or less or of 256 or more.
+static inline bool truncatesOutsideLevels(double value)
+{
+    return !(value > -1.0 && value < 256.0);
+}
+
 #if VESK_HAVE_SSE2
 // clampTruncatedLevel of eight doubles at once, as eight 16-bit levels.
 // cvttpd2dq truncates toward zero and gives INT32_MIN (0x80000000) for NaN
 // and for every value whose truncation leaves the signed 32-bit range: the
 // rule's own INT32_MIN. Packing to 16 bits with signed saturation keeps every
 // integer on its side of 0 and of 255, so the 16-bit maximum and minimum
-// clamp exactly as the rule does.
-static inline __m128i clampTruncatedLevels(__m128d v0, __m128d v1, __m128d v2, __m128d v3)
+// clamp exactly as the rule does. Every bit in which the clamped levels
+// differ from the saturated ones is added to *clampedBits: it stays zero
+// while no value truncates outside 0..255.
+static inline __m128i clampTruncatedLevels(__m128d v0, __m128d v1, __m128d v2, __m128d v3,
+                                           __m128i* clampedBits)
 {
     const __m128i first = _mm_unpacklo_epi64(_mm_cvttpd_epi32(v0), _mm_cvttpd_epi32(v1));
     const __m128i second = _mm_unpacklo_epi64(_mm_cvttpd_epi32(v2), _mm_cvttpd_epi32(v3));
     const __m128i saturated = _mm_packs_epi32(first, second);
-    return _mm_min_epi16(_mm_max_epi16(saturated, _mm_setzero_si128()), _mm_set1_epi16(255));
+    const __m128i clamped =
+        _mm_min_epi16(_mm_max_epi16(saturated, _mm_setzero_si128()), _mm_set1_epi16(255));
+    *clampedBits = _mm_or_si128(*clampedBits, _mm_xor_si128(saturated, clamped));
+    return clamped;
+}
+
+static inline bool anyBitSet(__m128i bits)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) != 0xFFFF;
 }
 #endif
 
@@ -111,18 +130,20 @@ static inline void countEightLevels(__m128i eight, PartialHistograms partial)
 #endif
 
 // Clears the histogram and the table, then maps every element to its level,
-// stores it in levels[k] and counts it. mapLevel(double) turns a double into
-// a level in 0..255. With SSE2, mapLevel.beforeTruncation(__m128d) also gives,
-// for two doubles at once, the values that its rule truncates and clamps with
-// clampTruncatedLevel (the doubles themselves, or scaled).
-template <typename MapLevel>
-static inline void buildLevelHistogram(const double* input, int32_t elementCount, MapLevel mapLevel,
-                                       int32_t* levels, LevelHistogram* histogram,
-                                       ContrastTable* table)
+// stores it in levels[k] (unless levels is null: counting alone) and counts
+// it. mapLevel(double) turns a double into a level in 0..255 and
+// mapLevel.scaled(double) gives the value its rule truncates (the double
+// itself, or scaled); with SSE2, mapLevel.beforeTruncation(__m128d) gives the
+// same for two doubles at once. Returns true when some element's value
+// truncates outside 0..255 (truncatesOutsideLevels): only then can the image
+// hold NaN or values the rule clamps.
+template <bool kStoreLevels, typename MapLevel>
+static inline bool countLevels(const double* input, int32_t elementCount, MapLevel mapLevel,
+                               int32_t* levels, LevelHistogram* histogram)
 {
-    clearHistogramAndTable(histogram, table);
     PartialHistograms partial;
     clearPartialHistograms(partial);
+    bool clamped = false;
 
     int32_t k = 0;
 #if VESK_HAVE_SSE2
@@ -131,27 +152,40 @@ static inline void buildLevelHistogram(const double* input, int32_t elementCount
     // input is also asked for ahead.
     const int32_t prefetchDistance = 256;  // elements: 2 KiB of input
     const __m128i zero = _mm_setzero_si128();
+    __m128i clampedBits = zero;
     for (; k + 8 <= elementCount; k += 8) {
         if (k + prefetchDistance < elementCount)
             _mm_prefetch(reinterpret_cast<const char*>(input + k + prefetchDistance), _MM_HINT_T0);
         const __m128i eight = clampTruncatedLevels(mapLevel.beforeTruncation(_mm_loadu_pd(input + k)),
                                                    mapLevel.beforeTruncation(_mm_loadu_pd(input + k + 2)),
                                                    mapLevel.beforeTruncation(_mm_loadu_pd(input + k + 4)),
-                                                   mapLevel.beforeTruncation(_mm_loadu_pd(input + k + 6)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + k), _mm_unpacklo_epi16(eight, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + k + 4), _mm_unpackhi_epi16(eight, zero));
+                                                   mapLevel.beforeTruncation(_mm_loadu_pd(input + k + 6)),
+                                                   &clampedBits);
+        if (kStoreLevels) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + k), _mm_unpacklo_epi16(eight, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + k + 4), _mm_unpackhi_epi16(eight, zero));
+        }
         countEightLevels(eight, partial);
     }
+    clamped = anyBitSet(clampedBits);
 #else
     for (; k + 4 <= elementCount; k += 4) {
-        const int32_t l0 = mapLevel(input[k]);
-        const int32_t l1 = mapLevel(input[k + 1]);
-        const int32_t l2 = mapLevel(input[k + 2]);
-        const int32_t l3 = mapLevel(input[k + 3]);
-        levels[k] = l0;
-        levels[k + 1] = l1;
-        levels[k + 2] = l2;
-        levels[k + 3] = l3;
+        const double s0 = mapLevel.scaled(input[k]);
+        const double s1 = mapLevel.scaled(input[k + 1]);
+        const double s2 = mapLevel.scaled(input[k + 2]);
+        const double s3 = mapLevel.scaled(input[k + 3]);
+        clamped = clamped || truncatesOutsideLevels(s0) || truncatesOutsideLevels(s1) ||
+                  truncatesOutsideLevels(s2) || truncatesOutsideLevels(s3);
+        const int32_t l0 = clampTruncatedLevel(s0);
+        const int32_t l1 = clampTruncatedLevel(s1);
+        const int32_t l2 = clampTruncatedLevel(s2);
+        const int32_t l3 = clampTruncatedLevel(s3);
+        if (kStoreLevels) {
+            levels[k] = l0;
+            levels[k + 1] = l1;
+            levels[k + 2] = l2;
+            levels[k + 3] = l3;
+        }
         ++partial[0][l0];
         ++partial[1][l1];
         ++partial[2][l2];
@@ -159,13 +193,28 @@ static inline void buildLevelHistogram(const double* input, int32_t elementCount
     }
 #endif
     for (; k < elementCount; ++k) {
-        const int32_t level = mapLevel(input[k]);
-        levels[k] = level;
+        const double scaled = mapLevel.scaled(input[k]);
+        clamped = clamped || truncatesOutsideLevels(scaled);
+        const int32_t level = clampTruncatedLevel(scaled);
+        if (kStoreLevels)
+            levels[k] = level;
         ++partial[0][level];
     }
 
     for (int level = 0; level < kGreyLevels; ++level)
         histogram->count[level] = sumOfPartialCounts(partial, level);
+    return clamped;
+}
+
+template <typename MapLevel>
+static inline bool buildLevelHistogram(const double* input, int32_t elementCount, MapLevel mapLevel,
+                                       int32_t* levels, LevelHistogram* histogram,
+                                       ContrastTable* table)
+{
+    clearHistogramAndTable(histogram, table);
+    return levels != nullptr
+               ? countLevels<true>(input, elementCount, mapLevel, levels, histogram)
+               : countLevels<false>(input, elementCount, mapLevel, levels, histogram);
 }
 
 // Maps of at least this many elements (4 MiB of doubles) are written with
@@ -213,6 +262,19 @@ static inline void lookUpIndices(const Index* indices, int32_t elementCount,
 // Fills the contrast of every level that occurs and returns the largest one
 // (0.0 when fewer than two levels occur). Levels that do not occur keep 0.0.
 double computeContrastTable(const LevelHistogram* histogram, ContrastTable* table);
+
+// The counts of a whole that may hold far more than 2^31 - 1 elements (an
+// image given in pieces): 256 counts indexed by grey level.
+struct WholeCounts {
+    int64_t count[kGreyLevels];
+};
+
+// The most elements a whole may hold: every contrast, at most 255 times the
+// total, stays a whole number a double holds exactly (below 2^53).
+static const int64_t kMaxWholeElements = 35322350018592;  // floor(2^53 / 255)
+
+// computeContrastTable of a whole of at most kMaxWholeElements elements.
+double computeContrastTableOfWhole(const WholeCounts* counts, ContrastTable* table);
 
 // The divisor of every normalised contrast: the maximum contrast, or 0.001
 // when it is 0.0, so that an image of one level maps to 0.0 everywhere.

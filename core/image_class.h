@@ -52,13 +52,15 @@ struct ScratchAllocator {
 };
 
 // Takes the table (2048 bytes), the histogram (1024 bytes) and, for the
-// classes that need one, the level array, in that order.
+// classes that need one, the level array, in that order; withLevels false:
+// no level array (the counts alone are wanted).
 static inline void allocateClassScratch(ImageClass imageClass, int32_t elementCount,
-                                        const ScratchAllocator& allocator, ClassScratch* scratch)
+                                        const ScratchAllocator& allocator, ClassScratch* scratch,
+                                        bool withLevels = true)
 {
     scratch->table = static_cast<ContrastTable*>(allocator.allocate(sizeof(ContrastTable)));
     scratch->histogram = static_cast<LevelHistogram*>(allocator.allocate(sizeof(LevelHistogram)));
-    const int32_t bytesPerElement = levelBytesPerElement(imageClass);
+    const int32_t bytesPerElement = withLevels ? levelBytesPerElement(imageClass) : 0;
     scratch->levels = bytesPerElement == 0
                           ? nullptr
                           : allocator.allocate((size_t)(bytesPerElement * (int64_t)elementCount));
@@ -86,6 +88,7 @@ static inline void releaseClassScratch(const ClassScratch* scratch,
 
 // A level rule (the plug-ins' TruncateLevel and QuantizeUnitLevel) provides:
 //   int32_t operator()(double)          the level of a double
+//   double scaled(double)               the value it truncates and clamps
 //   __m128d beforeTruncation(__m128d)   with SSE2, as buildLevelHistogram takes it
 //   int32_t ofUint8(uint8_t)            the level of a uint8 value
 //   int32_t ofUint16(uint16_t)          the level of a uint16 value
@@ -107,6 +110,7 @@ struct ClassLevel {
     typedef std::numeric_limits<Element> Limits;
     static_assert(Limits::is_integer, "the whole-range rule is for integer classes");
     Rule rule;
+    static bool clamps(Element) { return false; }
     int32_t operator()(Element value) const
     {
         const double lowest = (double)Limits::min();
@@ -118,17 +122,19 @@ struct ClassLevel {
 template <typename Rule>
 struct ClassLevel<Rule, ImageClass::Single> {
     Rule rule;
+    bool clamps(float value) const { return truncatesOutsideLevels(rule.scaled((double)value)); }
     int32_t operator()(float value) const { return rule((double)value); }
 #if VESK_HAVE_SSE2
     // The same rule, eight values at a time: cvtps2pd converts exactly.
-    __m128i eightLevels(const float* values) const
+    __m128i eightLevels(const float* values, __m128i* clampedBits) const
     {
         const __m128 first = _mm_loadu_ps(values);
         const __m128 second = _mm_loadu_ps(values + 4);
         return clampTruncatedLevels(rule.beforeTruncation(_mm_cvtps_pd(first)),
                                     rule.beforeTruncation(_mm_cvtps_pd(_mm_movehl_ps(first, first))),
                                     rule.beforeTruncation(_mm_cvtps_pd(second)),
-                                    rule.beforeTruncation(_mm_cvtps_pd(_mm_movehl_ps(second, second))));
+                                    rule.beforeTruncation(_mm_cvtps_pd(_mm_movehl_ps(second, second))),
+                                    clampedBits);
     }
 #endif
 };
@@ -136,87 +142,115 @@ struct ClassLevel<Rule, ImageClass::Single> {
 template <typename Rule>
 struct ClassLevel<Rule, ImageClass::Uint8> {
     Rule rule;
+    static bool clamps(uint8_t) { return false; }
     int32_t operator()(uint8_t value) const { return rule.ofUint8(value); }
 };
 
 template <typename Rule>
 struct ClassLevel<Rule, ImageClass::Uint16> {
     Rule rule;
+    static bool clamps(uint16_t) { return false; }
     int32_t operator()(uint16_t value) const { return rule.ofUint16(value); }
 };
 
 template <typename Rule>
 struct ClassLevel<Rule, ImageClass::Int16> {
     Rule rule;
+    static bool clamps(int16_t) { return false; }
     int32_t operator()(int16_t value) const { return rule.ofUint16((uint16_t)(value + 32768)); }
 };
 
 template <typename Rule>
 struct ClassLevel<Rule, ImageClass::Logical> {
     Rule rule;
+    static bool clamps(uint8_t) { return false; }
     int32_t operator()(uint8_t value) const { return value == 0 ? 0 : kGreyLevels - 1; }
 };
 
 // Eight elements at a time where the element's level has a vector form.
+// Returns how many elements it counted; *clamped as countLevels says.
 #if VESK_HAVE_SSE2
-template <typename Rule>
+template <bool kStoreLevels, typename Rule>
 static inline int32_t countEightsOfLevels(const float* input, int32_t elementCount,
                                           ClassLevel<Rule, ImageClass::Single> levelOf,
-                                          uint8_t* levels,
-                                          PartialHistograms partial)
+                                          uint8_t* levels, PartialHistograms partial,
+                                          bool* clamped)
 {
     int32_t k = 0;
+    __m128i clampedBits = _mm_setzero_si128();
     for (; k + 8 <= elementCount; k += 8) {
-        const __m128i eight = levelOf.eightLevels(input + k);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + k), _mm_packus_epi16(eight, eight));
+        const __m128i eight = levelOf.eightLevels(input + k, &clampedBits);
+        if (kStoreLevels)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(levels + k), _mm_packus_epi16(eight, eight));
         countEightLevels(eight, partial);
     }
+    *clamped = anyBitSet(clampedBits);
     return k;
 }
 #endif
 
-template <typename Element, typename LevelOf>
+template <bool kStoreLevels, typename Element, typename LevelOf>
 static inline int32_t countEightsOfLevels(const Element*, int32_t, LevelOf, uint8_t*,
-                                          PartialHistograms)
+                                          PartialHistograms, bool*)
 {
     return 0;
 }
 
-// buildLevelHistogram for the classes whose levels are kept as bytes: clears
-// the histogram and the table, then stores every element's level in
-// levels[k] and counts it.
-template <typename Element, typename LevelOf>
-static inline void buildByteLevelHistogram(const Element* input, int32_t elementCount,
-                                           LevelOf levelOf, uint8_t* levels,
-                                           LevelHistogram* histogram, ContrastTable* table)
+// countLevels (contrast_table.h) for the classes whose levels are kept as
+// bytes.
+template <bool kStoreLevels, typename Element, typename LevelOf>
+static inline bool countByteLevels(const Element* input, int32_t elementCount, LevelOf levelOf,
+                                   uint8_t* levels, LevelHistogram* histogram)
 {
-    clearHistogramAndTable(histogram, table);
     PartialHistograms partial;
     clearPartialHistograms(partial);
+    bool clamped = false;
 
-    int32_t k = countEightsOfLevels(input, elementCount, levelOf, levels, partial);
+    int32_t k = countEightsOfLevels<kStoreLevels>(input, elementCount, levelOf, levels, partial,
+                                                  &clamped);
     for (; k + 4 <= elementCount; k += 4) {
+        clamped = clamped || levelOf.clamps(input[k]) || levelOf.clamps(input[k + 1]) ||
+                  levelOf.clamps(input[k + 2]) || levelOf.clamps(input[k + 3]);
         const int32_t l0 = levelOf(input[k]);
         const int32_t l1 = levelOf(input[k + 1]);
         const int32_t l2 = levelOf(input[k + 2]);
         const int32_t l3 = levelOf(input[k + 3]);
-        levels[k] = (uint8_t)l0;
-        levels[k + 1] = (uint8_t)l1;
-        levels[k + 2] = (uint8_t)l2;
-        levels[k + 3] = (uint8_t)l3;
+        if (kStoreLevels) {
+            levels[k] = (uint8_t)l0;
+            levels[k + 1] = (uint8_t)l1;
+            levels[k + 2] = (uint8_t)l2;
+            levels[k + 3] = (uint8_t)l3;
+        }
         ++partial[0][l0];
         ++partial[1][l1];
         ++partial[2][l2];
         ++partial[3][l3];
     }
     for (; k < elementCount; ++k) {
+        clamped = clamped || levelOf.clamps(input[k]);
         const int32_t level = levelOf(input[k]);
-        levels[k] = (uint8_t)level;
+        if (kStoreLevels)
+            levels[k] = (uint8_t)level;
         ++partial[0][level];
     }
 
     for (int level = 0; level < kGreyLevels; ++level)
         histogram->count[level] = sumOfPartialCounts(partial, level);
+    return clamped;
+}
+
+// buildLevelHistogram for the classes whose levels are kept as bytes: clears
+// the histogram and the table, then stores every element's level in
+// levels[k] (unless levels is null) and counts it.
+template <typename Element, typename LevelOf>
+static inline bool buildByteLevelHistogram(const Element* input, int32_t elementCount,
+                                           LevelOf levelOf, uint8_t* levels,
+                                           LevelHistogram* histogram, ContrastTable* table)
+{
+    clearHistogramAndTable(histogram, table);
+    return levels != nullptr
+               ? countByteLevels<true>(input, elementCount, levelOf, levels, histogram)
+               : countByteLevels<false>(input, elementCount, levelOf, levels, histogram);
 }
 
 // For the one-byte classes: clears the histogram and the table, counts every
@@ -273,25 +307,27 @@ static inline void buildByteValueHistogram(const uint8_t* input, int32_t element
 
 // Clears the histogram and the table, then counts the level of every element
 // of an image of the given class by the plug-in's rule, keeping in the
-// scratch what the map pass needs: the pass follows the class's level bytes.
+// scratch what the map pass needs (when it has a level array): the pass
+// follows the class's level bytes. Returns true when some value truncated
+// outside 0..255 (only a double or single image has such values).
 template <typename Rule>
-static inline void buildLevelHistogramOfClass(ImageClass imageClass, const void* input,
+static inline bool buildLevelHistogramOfClass(ImageClass imageClass, const void* input,
                                               int32_t elementCount, Rule rule,
                                               ClassScratch* scratch)
 {
-    visitImageClass(imageClass, [&](auto traits) {
+    return visitImageClass(imageClass, [&](auto traits) {
         typedef decltype(traits) Traits;
         typedef typename Traits::Element Element;
         const Element* elements = static_cast<const Element*>(input);
         if constexpr (Traits::levelBytes == 4) {
-            buildLevelHistogram(elements, elementCount, rule,
-                                static_cast<int32_t*>(scratch->levels), scratch->histogram,
-                                scratch->table);
+            return buildLevelHistogram(elements, elementCount, rule,
+                                       static_cast<int32_t*>(scratch->levels), scratch->histogram,
+                                       scratch->table);
         } else if constexpr (Traits::levelBytes == 1) {
-            buildByteLevelHistogram(elements, elementCount,
-                                    ClassLevel<Rule, Traits::imageClass>{rule},
-                                    static_cast<uint8_t*>(scratch->levels), scratch->histogram,
-                                    scratch->table);
+            return buildByteLevelHistogram(elements, elementCount,
+                                           ClassLevel<Rule, Traits::imageClass>{rule},
+                                           static_cast<uint8_t*>(scratch->levels),
+                                           scratch->histogram, scratch->table);
         } else {
             static_assert(Traits::levelBytes == 0 && sizeof(Element) == 1,
                           "a class without level array indexes by its bytes");
@@ -300,24 +336,9 @@ static inline void buildLevelHistogramOfClass(ImageClass imageClass, const void*
                 scratch->byteLevel[value] = (uint8_t)levelOf((Element)value);
             buildByteValueHistogram(reinterpret_cast<const uint8_t*>(elements), elementCount,
                                     scratch->byteLevel, scratch->histogram, scratch->table);
+            return false;
         }
     });
-}
-
-// What every kernel does first, for an image of rows x columns (at most
-// 2^31 - 1 elements, as the call checks make sure): takes the scratch of its
-// class from allocator, counts its levels by the plug-in's rule and fills the
-// contrast table. Returns the largest contrast.
-template <typename Rule>
-static inline double tabulateContrastsOfClass(ImageClass imageClass, const void* input,
-                                              int32_t rows, int32_t columns, Rule rule,
-                                              const ScratchAllocator& allocator,
-                                              ClassScratch* scratch)
-{
-    const int32_t elementCount = (int32_t)((uint32_t)rows * (uint32_t)columns);
-    allocateClassScratch(imageClass, elementCount, allocator, scratch);
-    buildLevelHistogramOfClass(imageClass, input, elementCount, rule, scratch);
-    return computeContrastTable(scratch->histogram, scratch->table);
 }
 
 // --- the map --------------------------------------------------------------------

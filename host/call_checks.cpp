@@ -67,6 +67,33 @@ public:
         return *this;
     }
 
+    // Any double, for messages: NaN, Inf and -Inf by name, whole numbers
+    // with every digit, others rounded to at most four decimals.
+    TextBuilder& number(double value)
+    {
+        if (value != value)
+            return *this << "NaN";
+        if (value < 0.0) {
+            put('-');
+            value = -value;
+        }
+        if (value - value != 0.0)
+            return *this << "Inf";
+        if (value >= 1e15)
+            return wholeNumber(value);
+        const uint64_t tenThousandths = (uint64_t)(value * 10000.0 + 0.5);
+        appendDigits(tenThousandths / 10000);
+        uint64_t fraction = tenThousandths % 10000;
+        if (fraction != 0) {
+            put('.');
+            for (uint64_t digit = 1000; fraction != 0; digit /= 10) {
+                put((char)('0' + fraction / digit));
+                fraction %= digit;
+            }
+        }
+        return *this;
+    }
+
 private:
     TextBuilder& appendDigits(uint64_t value)
     {
@@ -192,6 +219,175 @@ ColourAdvice colourAdvice(ImageClass imageClass)
     return {"", ""};  // not reached: every class has its case
 }
 
+// The options a call may name after the image, as users type them.
+const char* const kCountsOption = "counts";
+const char* const kOmitNanOption = "omitnan";
+
+bool sameOptionText(const char* typed, const char* option)
+{
+    for (; *option != '\0'; ++typed, ++option) {
+        const char lower = (*typed >= 'A' && *typed <= 'Z') ? (char)(*typed - 'A' + 'a') : *typed;
+        if (lower != *option)
+            return false;
+    }
+    return *typed == '\0';
+}
+
+// "input 2" and the like, as the messages name an input.
+TextBuilder& nameInput(TextBuilder& message, int position)
+{
+    return message << "input " << position;
+}
+
+// Reads the options after the image into *accepted; true, with *refusal
+// filled, when one cannot be taken.
+bool refuseOptions(const CallRules& rules, const CallDescription& call, AcceptedCall* accepted,
+                   CallMessage* refusal)
+{
+    const char* name = rules.functionName;
+    const OptionInput* countsInput = nullptr;
+    int countsPosition = 0;
+    for (int k = 0; k + 1 < call.inputCount; ++k) {
+        const OptionInput& option = call.options[k];
+        const int position = k + 2;
+        if (option.isText) {
+            bool* flag = nullptr;
+            const char* text = nullptr;
+            if (!option.textCut && sameOptionText(option.text, kCountsOption)) {
+                flag = &accepted->countsOnly;
+                text = kCountsOption;
+            } else if (!option.textCut && sameOptionText(option.text, kOmitNanOption)) {
+                flag = &accepted->omitNan;
+                text = kOmitNanOption;
+            }
+            if (flag == nullptr) {
+                TextBuilder message = startMessage(rules, "option", refusal);
+                message << name << " takes the options '" << kCountsOption << "' and '"
+                        << kOmitNanOption << "' after the image, but ";
+                nameInput(message, position) << " is '" << option.text
+                                             << (option.textCut ? "...'" : "'") << ".";
+                return true;
+            }
+            if (*flag) {
+                startMessage(rules, "option", refusal)
+                    << name << " was given the option '" << text << "' twice. Pass each option once.";
+                return true;
+            }
+            *flag = true;
+        } else if (holdsNumbers(option.argumentClass)) {
+            if (countsInput != nullptr) {
+                TextBuilder message = startMessage(rules, "option", refusal);
+                message << name << " takes the counts of one whole, but input " << countsPosition
+                        << " and ";
+                nameInput(message, position)
+                    << " are both numeric. Sum the counts of all the pieces into one vector.";
+                return true;
+            }
+            countsInput = &option;
+            countsPosition = position;
+        } else {
+            TextBuilder message = startMessage(rules, "option", refusal);
+            message << name << " takes after the image the options '" << kCountsOption << "' and '"
+                    << kOmitNanOption
+                    << "' or the counts of a whole (a double vector of 256 elements), but ";
+            nameInput(message, position) << " is of class " << option.className << ".";
+            return true;
+        }
+    }
+    if (countsInput != nullptr && accepted->countsOnly) {
+        startMessage(rules, "option", refusal)
+            << name << " takes either '" << kCountsOption
+            << "', to count the levels of an image, or the counts of a whole, to map a piece of "
+               "it, not both.";
+        return true;
+    }
+    accepted->wholeCounts = countsInput != nullptr ? countsInput->values : nullptr;
+    return false;
+}
+
+// The counts of a whole, once the call is otherwise taken: their type, each
+// count, their total.
+bool refuseWholeCounts(const CallRules& rules, const CallDescription& call, CallMessage* refusal)
+{
+    const char* name = rules.functionName;
+    for (int k = 0; k + 1 < call.inputCount; ++k) {
+        const OptionInput& counts = call.options[k];
+        if (counts.isText)
+            continue;
+        const bool vector = counts.dimensionCount == 2 && (counts.rows == 1 || counts.columns == 1);
+        if (counts.values == nullptr || !vector ||
+            counts.rows * counts.columns != (double)kGreyLevels) {
+            TextBuilder message = startMessage(rules, "countsType", refusal);
+            message << name
+                    << " needs the counts of a whole as a real, full double vector of 256 elements, "
+                       "one per grey level (Vesk(piece, 'counts') of every piece, summed), but ";
+            nameInput(message, k + 2) << " is a ";
+            if (counts.sparse)
+                message << "sparse ";
+            if (counts.complex)
+                message << "complex ";
+            message << counts.className << " array of ";
+            message.wholeNumber(counts.rows) << " x ";
+            message.wholeNumber(counts.columns);
+            if (counts.dimensionCount > 2)
+                message << " (" << (int)counts.dimensionCount << " dimensions)";
+            message << ".";
+            return true;
+        }
+        double total = 0.0;
+        for (int level = 0; level < kGreyLevels; ++level) {
+            const double count = counts.values[level];
+            if (!(count >= 0.0) || !isWholeNumber(count)) {
+                TextBuilder message = startMessage(rules, "countsValue", refusal);
+                message << name
+                        << " needs counts that are whole numbers of at least 0, but the count of "
+                           "grey level "
+                        << level << " (element " << level + 1 << ") is ";
+                message.number(count) << ".";
+                return true;
+            }
+            total += count;
+        }
+        if (total > (double)kMaxWholeElements) {
+            TextBuilder message = startMessage(rules, "countsTotal", refusal);
+            message << name << " takes wholes of at most ";
+            message.wholeNumber((double)kMaxWholeElements)
+                << " elements, so that every contrast stays an exact whole number in a double, "
+                   "but the counts total ";
+            message.wholeNumber(total) << ".";
+            return true;
+        }
+    }
+    return false;
+}
+
+// "For 16-bit data (0..65535) pass Vesk(uint16(img)); for data of another
+// range, rescale it: Vesk(255 * (img - LO) / (HI - LO))." for the range of
+// the survey.
+void appendRangeAdvice(TextBuilder& message, const RangeAdvice& advice, const ValueSurvey& survey)
+{
+    const double lowest = survey.lowest, highest = survey.highest;
+    if (lowest - lowest != 0.0 || highest - highest != 0.0) {
+        message << "Replace the infinite values, or set them to NaN and pass 'omitnan'.";
+        return;
+    }
+    bool depthFound = false;
+    for (const BitDepthAdvice& depth : advice.depths) {
+        if (depth.call == nullptr || lowest < 0.0 || highest > depth.largest)
+            continue;
+        message << "For " << depth.depth << " pass " << depth.call
+                << "; for data of another range, rescale it: ";
+        depthFound = true;
+        break;
+    }
+    if (!depthFound)
+        message << "Rescale it first: ";
+    message << advice.rescaleLeadIn;
+    message.number(lowest) << ") / (";
+    message.number(highest) << " - ";
+    message.number(lowest) << ")).";
+}
+
 }  // namespace
 
 bool holdsNumbers(ArgumentClass argumentClass)
@@ -223,15 +419,26 @@ ArgumentClass confirmedClass(ArgumentClass named, bool numericOrLogical)
     return holdsNumbers(named) && !numericOrLogical ? ArgumentClass::Unknown : named;
 }
 
-bool refuseCall(const CallRules& rules, const CallDescription& call, ImageClass* imageClass,
+bool refuseCall(const CallRules& rules, const CallDescription& call, AcceptedCall* accepted,
                 CallMessage* refusal)
 {
     const char* name = rules.functionName;
-    if (call.inputCount != 1) {
+    *accepted = AcceptedCall{ImageClass::Double, false, false, nullptr};
+    ImageClass* imageClass = &accepted->imageClass;
+    if (call.inputCount < 1 || call.inputCount > 1 + kMaxOptionInputs) {
         startMessage(rules, "nargin", refusal)
-            << name << " takes exactly one input, a greyscale image, but was given "
+            << name << " takes a greyscale image and at most two more inputs, but was given "
             << call.inputCount << ". Call it as " << rules.outputNames << " = " << name
-            << "(img).";
+            << "(img), counts = " << name << "(img, 'counts') or " << rules.outputNames << " = "
+            << name << "(piece, counts), each also with 'omitnan'.";
+        return true;
+    }
+    if (refuseOptions(rules, call, accepted, refusal))
+        return true;
+    if (accepted->countsOnly && call.outputCount > 1) {
+        startMessage(rules, "nargout", refusal)
+            << name << " returns one output with 'counts', the counts, but " << call.outputCount
+            << " were asked for.";
         return true;
     }
     if (call.outputCount > 2) {
@@ -261,8 +468,14 @@ bool refuseCall(const CallRules& rules, const CallDescription& call, ImageClass*
         TextBuilder message = startMessage(rules, "notMatrix", refusal);
         message << name << " needs a 2-D greyscale image, but the input has ";
         message.wholeNumber(call.dimensionCount)
-            << " dimensions. " << advice.leadIn << " " << name << "(" << advice.toGrey
-            << "), or pass one channel, " << name << "(img(:,:,1)).";
+            << " dimensions. For a colour image: " << advice.leadIn << " " << name << "("
+            << advice.toGrey << "), or pass one channel, " << name
+            << "(img(:,:,1)). For a volume or a stack of slices: one map over all slices is "
+               "reshape("
+            << name << "(img(:, :)), size(img)); one map per slice is " << name
+            << "(img(:, :, k)) for each k, or, to compare the slices, each slice against the "
+               "counts of all: counts = "
+            << name << "(img(:, :), 'counts'), then " << name << "(img(:, :, k), counts).";
         return true;
     }
     if (call.rows > kMaxElements || call.columns > kMaxElements ||
@@ -273,11 +486,26 @@ bool refuseCall(const CallRules& rules, const CallDescription& call, ImageClass*
                    "but the image is ";
         message.wholeNumber(call.rows) << " x ";
         message.wholeNumber(call.columns)
-            << ". Pass a smaller image, or process it in tiles of fewer elements: each tile then "
-               "gets its own contrast map, computed from that tile alone, not the whole image's.";
+            << ". Process it in pieces of fewer elements against the counts of the whole: sum "
+               "counts = "
+            << name << "(piece, 'counts') over all its pieces, then " << name
+            << "(piece, counts) gives each piece's part of the whole image's map.";
         return true;
     }
-    return false;
+    return refuseWholeCounts(rules, call, refusal);
+}
+
+void pieceBeyondWholeMessage(const CallRules& rules, int32_t level, int32_t pieceCount,
+                             double wholeCount, CallMessage* refusal)
+{
+    const char* name = rules.functionName;
+    TextBuilder message = startMessage(rules, "notInCounts", refusal);
+    message << name << " cannot map this piece against these counts: it has " << pieceCount
+            << " elements at grey level " << level << ", but the counts hold ";
+    message.wholeNumber(wholeCount)
+        << " there. Pass the counts summed over every piece of the whole, this one included, "
+           "each from "
+        << name << "(piece, 'counts') with the same options.";
 }
 
 void outOfMemoryMessage(const CallRules& rules, const CallDescription& call, double mapBytes,
@@ -299,12 +527,45 @@ void outOfMemoryMessage(const CallRules& rules, const CallDescription& call, dou
 }
 
 void scaleWarningMessage(const CallRules& rules, const ScaleWarning& warning,
-                         const char* className, CallMessage* message)
+                         const RangeAdvice& rangeAdvice, const char* className,
+                         const ValueSurvey& survey, CallMessage* message)
 {
-    startMessage(rules, warning.reason, message)
-        << rules.functionName << " takes " << rules.domain << ", but every value of this "
-        << className << " image " << warning.finding << ". " << warning.advice
-        << " To silence this warning: warning('off', '" << message->identifier << "').";
+    TextBuilder text = startMessage(rules, warning.reason, message);
+    text << rules.functionName << " takes " << rules.domain << ", but every value of this "
+         << className << " image " << warning.finding << ". ";
+    if (warning.adviceFitsRange && survey.clampedCount != 0 && survey.highest > 255.0)
+        appendRangeAdvice(text, rangeAdvice, survey);
+    else
+        text << warning.advice;
+    text << " To silence this warning: warning('off', '" << message->identifier << "').";
+}
+
+void nanElementsMessage(const CallRules& rules, const char* className, int64_t nanCount,
+                        CallMessage* message)
+{
+    const char* name = rules.functionName;
+    TextBuilder text = startMessage(rules, "nanElements", message);
+    text << name << " counted ";
+    text.wholeNumber((double)nanCount)
+        << " NaN elements of this " << className
+        << " image as grey level 0, which changes the contrast of every other element. To leave "
+           "them out (NaN in the map, counted nowhere), pass 'omitnan': "
+        << name << "(img, 'omitnan'). To silence this warning: warning('off', '"
+        << message->identifier << "').";
+}
+
+void outOfRangeMessage(const CallRules& rules, const RangeAdvice& rangeAdvice,
+                       const char* className, const ValueSurvey& survey, CallMessage* message)
+{
+    TextBuilder text = startMessage(rules, "outOfRange", message);
+    text << rules.functionName << " takes " << rules.domain << ", but ";
+    text.wholeNumber((double)survey.clampedCount)
+        << " values of this " << className << " image lie outside them (its values range from ";
+    text.number(survey.lowest) << " to ";
+    text.number(survey.highest)
+        << ") and each counts as grey level 0 or 255 by the clamping rule. ";
+    appendRangeAdvice(text, rangeAdvice, survey);
+    text << " To silence this warning: warning('off', '" << message->identifier << "').";
 }
 
 }  // namespace vesk

@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include "contrast_request.h"
 #include "image_class.h"
 
 namespace vesk {
@@ -65,8 +66,29 @@ bool holdsNumbers(ArgumentClass argumentClass);
 // class is called uint8), which must never be read as one.
 ArgumentClass confirmedClass(ArgumentClass named, bool numericOrLogical);
 
+// An input after the image, as the host presents it: an option's text, or
+// the counts of a whole.
+enum { kMaxOptionInputs = 2, kOptionTextLength = 32 };
+
+struct OptionInput {
+    bool isText;                       // a char array
+    char text[kOptionTextLength];      // its first characters (others as '?'), terminated
+    bool textCut;                      // it had more characters than text holds
+    ArgumentClass argumentClass;       // otherwise, as for the image
+    const char* className;
+    bool sparse;
+    bool complex;
+    double dimensionCount;
+    double rows;
+    double columns;
+    // Its elements, read only when it is a real, full double array of
+    // kGreyLevels elements; null otherwise.
+    const double* values;
+};
+
 // A call as the host presents it. The image fields describe input 0 and are
-// read only when there is exactly one input.
+// read only when there are one to 1 + kMaxOptionInputs inputs; options, the
+// inputs after it.
 struct CallDescription {
     int inputCount;
     int outputCount;  // as asked for
@@ -78,6 +100,15 @@ struct CallDescription {
     double dimensionCount;
     double rows;
     double columns;  // the product of every dimension after the first
+    OptionInput options[kMaxOptionInputs];
+};
+
+// What an accepted call asks for.
+struct AcceptedCall {
+    ImageClass imageClass;
+    bool countsOnly;            // counts = F(img, 'counts')
+    bool omitNan;               // 'omitnan'
+    const double* wholeCounts;  // F(piece, counts): the whole's counts; null otherwise
 };
 
 // An identifier and a message, for the host's error or warning call.
@@ -87,12 +118,20 @@ struct CallMessage {
 };
 
 // True, with *refusal filled, when the call is not one real, full, 2-D matrix
-// of a class image_classes.h lists, of fewer than
-// 2^31 elements, with at most two outputs asked for. The checks run in this
-// order: inputs, outputs, class, sparse, complex, dimensions, size. False,
-// with *imageClass set, for a call to run.
-bool refuseCall(const CallRules& rules, const CallDescription& call, ImageClass* imageClass,
+// of a class image_classes.h lists, of fewer than 2^31 elements, followed by
+// the options 'counts' and 'omitnan' (any case, each at most once) or the
+// counts of a whole (a real, full double vector of kGreyLevels whole numbers
+// of at least 0 totalling at most kMaxWholeElements), with at most two
+// outputs asked for (one with 'counts'). The checks run in this order:
+// inputs, options, outputs, class, sparse, complex, dimensions, size, counts.
+// False, with *accepted set, for a call to run.
+bool refuseCall(const CallRules& rules, const CallDescription& call, AcceptedCall* accepted,
                 CallMessage* refusal);
+
+// The refusal of a piece that holds pieceCount elements at `level`, where
+// the whole's counts hold only wholeCount: it cannot be part of that whole.
+void pieceBeyondWholeMessage(const CallRules& rules, int32_t level, int32_t pieceCount,
+                             double wholeCount, CallMessage* refusal);
 
 // The refusal of a call the process had not the memory for (Octave-native
 // functions; in MATLAB the host's own out-of-memory error ends the call):
@@ -111,10 +150,38 @@ struct ScaleWarning {
     bool (*valuesConfirm)(ImageClass imageClass, const void* input, int32_t elementCount);
     const char* finding;
     const char* advice;
+    // The advice above holds for values up to 255; for larger ones the
+    // function's RangeAdvice gives the one that fits the range found.
+    bool adviceFitsRange;
+};
+
+// The calls that bring data of a common bit depth held in floating point
+// onto a function's scale, and how to rescale data of any other range:
+// "<rescaleLeadIn>(img - LO) / (HI - LO))".
+struct BitDepthAdvice {
+    double largest;      // 255, 4095, 65535: the data's largest value
+    const char* depth;   // "12-bit data (0..4095)"
+    const char* call;    // "Vesk(uint16(16 * img))"
+};
+
+enum { kMaxBitDepthAdvice = 3 };
+
+struct RangeAdvice {
+    BitDepthAdvice depths[kMaxBitDepthAdvice];  // ascending; unused entries have no call
+    const char* rescaleLeadIn;                  // "Vesk(255 * ("
 };
 
 void scaleWarningMessage(const CallRules& rules, const ScaleWarning& warning,
-                         const char* className, CallMessage* message);
+                         const RangeAdvice& rangeAdvice, const char* className,
+                         const ValueSurvey& survey, CallMessage* message);
+
+// The warning for NaN elements counted at level 0 (no 'omitnan').
+void nanElementsMessage(const CallRules& rules, const char* className, int64_t nanCount,
+                        CallMessage* message);
+
+// The warning for values the rule clamps onto 0..255.
+void outOfRangeMessage(const CallRules& rules, const RangeAdvice& rangeAdvice,
+                       const char* className, const ValueSurvey& survey, CallMessage* message);
 
 }  // namespace vesk
 

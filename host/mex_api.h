@@ -54,6 +54,9 @@ typedef enum {
 
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
+// One character of a char array, as MATLAB holds it (UTF-16).
+typedef char16_t mxChar;
+
 // libmx
 VESK_HOST_API size_t mxGetM(const mxArray* array);
 VESK_HOST_API size_t mxGetN(const mxArray* array);

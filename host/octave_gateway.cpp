@@ -122,57 +122,118 @@ ArgumentClass argumentClassOf(const octave_value& value)
     return ArgumentClass::Unknown;
 }
 
+// What the checks need of a value: its class name (kept in *className),
+// shape and kind, as Octave's MEX layer reports them.
+struct ValueShape {
+    double dimensionCount;
+    double rows;
+    double columns;  // the product of every dimension after the first
+};
+
+ValueShape shapeOf(const octave_value& value)
+{
+    const dim_vector dimensions = value.dims();
+    size_t columns = 1;
+    for (int k = 1; k < dimensions.ndims(); ++k)
+        columns *= (size_t)dimensions(k);
+    return {(double)dimensions.ndims(), (double)(size_t)dimensions(0), (double)columns};
+}
+
+// An input after the image: its text (its characters in column order, as
+// the MEX layer hands them on), or what the checks need of the counts of a
+// whole, whose elements are kept in *counts when they are a real, full
+// double array of kGreyLevels elements.
+OptionInput describeOption(const octave_value& value, std::string* className, NDArray* counts)
+{
+    OptionInput option = {};
+    *className = value.class_name();
+    option.className = className->c_str();
+    const ValueShape shape = shapeOf(value);
+    option.dimensionCount = shape.dimensionCount;
+    option.rows = shape.rows;
+    option.columns = shape.columns;
+    if (value.is_string()) {
+        option.isText = true;
+        const charNDArray characters = value.char_array_value();
+        const octave_idx_type count = characters.numel();
+        int k = 0;
+        for (; k + 1 < kOptionTextLength && k < count; ++k) {
+            const unsigned char c = (unsigned char)characters(k);
+            option.text[k] = c >= 32 && c < 127 ? (char)c : '?';
+        }
+        option.text[k] = '\0';
+        option.textCut = k < count;
+        return option;
+    }
+    option.argumentClass = argumentClassOf(value);
+    option.sparse = value.issparse();
+    option.complex = value.iscomplex();
+    if (option.argumentClass == ArgumentClass::Double && !option.sparse && !option.complex &&
+        value.numel() == kGreyLevels) {
+        *counts = value.array_value();
+        option.values = counts->data();
+    }
+    return option;
+}
+
+// Where describeCall keeps what the description points into.
+struct CallStorage {
+    std::string className;
+    std::string optionClassNames[kMaxOptionInputs];
+    NDArray counts[kMaxOptionInputs];
+};
+
 // The call in call_checks.h's terms, each field as Octave's MEX layer reports
 // it to the MEX gateway (mxGetClassName, ..., mxGetN; the class as
 // mxGetClassID and mxIsNumeric give it for every value the MEX layer can
 // pass), so that both builds refuse the same calls with the same words.
-CallDescription describeCall(const octave_value_list& args, int nargout, std::string* className)
+CallDescription describeCall(const octave_value_list& args, int nargout, CallStorage* storage)
 {
-    CallDescription call = {(int)args.length(), nargout, ArgumentClass::Unknown, "", false, false,
-                            0.0, 0.0, 0.0};
-    if (call.inputCount == 1) {
+    CallDescription call = {};
+    call.inputCount = (int)args.length();
+    call.outputCount = nargout;
+    call.imageClass = ArgumentClass::Unknown;
+    call.className = "";
+    if (call.inputCount >= 1 && call.inputCount <= 1 + kMaxOptionInputs) {
         const octave_value& image = args(0);
-        *className = image.class_name();
+        storage->className = image.class_name();
         call.imageClass = argumentClassOf(image);
-        call.className = className->c_str();
+        call.className = storage->className.c_str();
         call.sparse = image.issparse();
         call.complex = image.iscomplex();
-        const dim_vector dimensions = image.dims();
-        call.dimensionCount = (double)dimensions.ndims();
-        call.rows = (double)(size_t)dimensions(0);
-        size_t columns = 1;
-        for (int k = 1; k < dimensions.ndims(); ++k)
-            columns *= (size_t)dimensions(k);
-        call.columns = (double)columns;
+        const ValueShape shape = shapeOf(image);
+        call.dimensionCount = shape.dimensionCount;
+        call.rows = shape.rows;
+        call.columns = shape.columns;
+        for (int k = 1; k < call.inputCount; ++k)
+            call.options[k - 1] = describeOption(args(k), &storage->optionClassNames[k - 1],
+                                                 &storage->counts[k - 1]);
     }
     return call;
 }
 
-// Runs the kernel on the image's elements where they are (the typed array
-// shares the matrix's data: nothing is copied, nothing written) and says
-// whether the scale warning applies, which looks at the same elements.
-template <typename TypedArray>
-bool runKernel(const ContrastFunction& function, ImageClass imageClass, const TypedArray& image,
-               double* first, double* second, int32_t rows, int32_t columns)
-{
-    const void* input = image.data();
-    return function.kernel(imageClass, input, first, second, rows, columns, kCallScratch) &&
-           function.scaleWarning.valuesConfirm(imageClass, input, rows * columns);
-}
-
-bool runKernelOnImage(const ContrastFunction& function, ImageClass imageClass,
-                      const octave_value& image, double* first, double* second, int32_t rows,
-                      int32_t columns)
+// run(data) with the image's elements where they are (the typed array
+// shares the matrix's data: nothing is copied, nothing written).
+template <typename Run>
+void withImageData(ImageClass imageClass, const octave_value& image, Run run)
 {
     switch (imageClass) {
-#define VESK_RUN_ON_CLASS(Enum, name, Element, levelBytes, hostClass, accessor, ...)           \
-    case ImageClass::Enum:                                                                     \
-        return runKernel(function, imageClass, image.accessor(), first, second, rows, columns);
+#define VESK_RUN_ON_CLASS(Enum, name, Element, levelBytes, hostClass, accessor, ...) \
+    case ImageClass::Enum: {                                                       \
+        const auto typed = image.accessor();                                       \
+        run(static_cast<const void*>(typed.data()));                               \
+        return;                                                                    \
+    }
         VESK_IMAGE_CLASSES(VESK_RUN_ON_CLASS)
 #undef VESK_RUN_ON_CLASS
     }
-    return false;  // not reached: every class has its case
 }
+
+// The warnings of one call, given once the call has its outputs.
+struct CallWarnings {
+    CallMessage messages[2];
+    int count = 0;
+};
 
 }  // namespace
 
@@ -184,11 +245,11 @@ octave_value_list runOctaveGateway(const ContrastFunction& function,
     // Octave's MEX layer puts the function's name in front of every message a
     // MEX file gives; the same words here, whichever build Octave loads.
     const char* name = function.rules.functionName;
-    std::string className;
-    const CallDescription call = describeCall(args, nargout, &className);
-    ImageClass imageClass = ImageClass::Double;
+    CallStorage storage;
+    const CallDescription call = describeCall(args, nargout, &storage);
+    AcceptedCall accepted;
     CallMessage refusal;
-    if (refuseCall(function.rules, call, &imageClass, &refusal))
+    if (refuseCall(function.rules, call, &accepted, &refusal))
         error_with_id(refusal.identifier, "%s: %s", name, refusal.message);
 
     // The checks above make both dimensions and their product fit 32 bits.
@@ -202,13 +263,27 @@ octave_value_list runOctaveGateway(const ContrastFunction& function,
     // with nothing left allocated and a message that says what needs less.
     NDArray first;
     NDArray second;
-    bool warn = false;
+    ContrastFindings findings = {};
+    CallWarnings warnings;
     bool outOfMemory = false;
     try {
-        first = createUnclearedMatrix(rows, columns);
-        second = NDArray(dim_vector(function.secondOutputRows, 1), 0.0);
-        warn = runKernelOnImage(function, imageClass, args(0), first.fortran_vec(),
-                                second.fortran_vec(), rows, columns);
+        withImageData(accepted.imageClass, args(0), [&](const void* input) {
+            const ContrastRequest request = requestOfCall(accepted, input, rows, columns);
+            if (accepted.countsOnly) {
+                first = NDArray(dim_vector(kGreyLevels, 1), 0.0);
+                function.countKernel(request, first.fortran_vec(), kCallScratch, &findings);
+            } else {
+                first = createUnclearedMatrix(rows, columns);
+                second = NDArray(dim_vector(function.secondOutputRows, 1), 0.0);
+                function.kernel(request, first.fortran_vec(), second.fortran_vec(), kCallScratch,
+                                &findings);
+            }
+            if (findings.levelBeyondWhole < 0)
+                reportFindings(function, accepted, request, call.className, findings,
+                               [&](const CallMessage& message) {
+                                   warnings.messages[warnings.count++] = message;
+                               });
+        });
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }
@@ -219,16 +294,20 @@ octave_value_list runOctaveGateway(const ContrastFunction& function,
         const int64_t elementCount = (int64_t)rows * columns;
         CallMessage message;
         outOfMemoryMessage(function.rules, call, (double)elementCount * sizeof(double),
-                           (double)classScratchBytes(imageClass, elementCount), &message);
+                           (double)classScratchBytes(accepted.imageClass, elementCount), &message);
         error_with_id(message.identifier, "%s: %s", name, message.message);
     }
-    if (warn) {
-        // May end the call as an error (warning('error', id)); the scratch
-        // goes all the same.
-        CallMessage message;
-        scaleWarningMessage(function.rules, function.scaleWarning, call.className, &message);
-        warning_with_id(message.identifier, "%s: %s", name, message.message);
+    if (findings.levelBeyondWhole >= 0) {
+        pieceBeyondWholeMessage(function.rules, findings.levelBeyondWhole,
+                                findings.pieceCountBeyondWhole,
+                                accepted.wholeCounts[findings.levelBeyondWhole], &refusal);
+        error_with_id(refusal.identifier, "%s: %s", name, refusal.message);
     }
+    // Each may end the call as an error (warning('error', id)); the scratch
+    // goes all the same.
+    for (int k = 0; k < warnings.count; ++k)
+        warning_with_id(warnings.messages[k].identifier, "%s: %s", name,
+                        warnings.messages[k].message);
 
     octave_value_list outputs;
     outputs(0) = first;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
 #include "call_checks.h"
 #include "case_tables.h"
 #include "vesk_function.h"
@@ -33,7 +37,15 @@ ArgumentClass argumentClassOf(mxClassID classId)
 // One real, full, 2-D double matrix of rows x columns, asked for two outputs.
 CallDescription valid(double rows, double columns)
 {
-    return {1, 2, ArgumentClass::Double, "double", false, false, 2.0, rows, columns};
+    CallDescription call = {};
+    call.inputCount = 1;
+    call.outputCount = 2;
+    call.imageClass = ArgumentClass::Double;
+    call.className = "double";
+    call.dimensionCount = 2.0;
+    call.rows = rows;
+    call.columns = columns;
+    return call;
 }
 
 CallDescription ofClass(ArgumentClass argumentClass, const char* className, double dimensions = 2)
@@ -73,26 +85,32 @@ CallDescription with(CallDescription call, void (*change)(CallDescription&))
 
 std::string inputCountMessage(int count)
 {
-    return printed("%s takes exactly one input, a greyscale image, but was given %d. "
-                   "Call it as %s = %s(img).",
-                   "Vesk", count, "[map, dist]", "Vesk");
+    return printed("Vesk takes a greyscale image and at most two more inputs, but was given %d. "
+                   "Call it as [map, dist] = Vesk(img), counts = Vesk(img, 'counts') or "
+                   "[map, dist] = Vesk(piece, counts), each also with 'omitnan'.",
+                   count);
 }
 
 std::string sizeMessage(double rows, double columns)
 {
     return printed("%s handles at most 2147483647 (2^31 - 1) elements, each dimension below "
-                   "2^31, but the image is %.0f x %.0f. Pass a smaller image, or process it in "
-                   "tiles of fewer elements: each tile then gets its own contrast map, computed "
-                   "from that tile alone, not the whole image's.",
+                   "2^31, but the image is %.0f x %.0f. Process it in pieces of fewer elements "
+                   "against the counts of the whole: sum counts = Vesk(piece, 'counts') over all "
+                   "its pieces, then Vesk(piece, counts) gives each piece's part of the whole "
+                   "image's map.",
                    "Vesk", rows, columns);
 }
 
 std::string dimensionsMessage(double count, const char* leadIn = "Convert a colour image to grey first, for example",
                               const char* toGrey = "rgb2gray(img)")
 {
-    return printed("%s needs a 2-D greyscale image, but the input has %.0f dimensions. "
-                   "%s %s(%s), or pass one channel, %s(img(:,:,1)).",
-                   "Vesk", count, leadIn, "Vesk", toGrey, "Vesk");
+    return printed("Vesk needs a 2-D greyscale image, but the input has %.0f dimensions. "
+                   "For a colour image: %s Vesk(%s), or pass one channel, Vesk(img(:,:,1)). "
+                   "For a volume or a stack of slices: one map over all slices is "
+                   "reshape(Vesk(img(:, :)), size(img)); one map per slice is Vesk(img(:, :, k)) "
+                   "for each k, or, to compare the slices, each slice against the counts of all: "
+                   "counts = Vesk(img(:, :), 'counts'), then Vesk(img(:, :, k), counts).",
+                   count, leadIn, toGrey);
 }
 
 std::string integerClassMessage(const char* className, const char* conversion, bool colour)
@@ -125,15 +143,87 @@ std::string objectMessage(const char* className)
                    "Vesk", className, "Vesk", "Vesk");
 }
 
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// valid(2, 2) with the option texts given after the image.
+CallDescription withTexts(std::initializer_list<const char*> texts, int outputs = 2)
+{
+    CallDescription call = valid(2, 2);
+    call.outputCount = outputs;
+    for (const char* text : texts) {
+        OptionInput& option = call.options[call.inputCount++ - 1];
+        option.isText = true;
+        snprintf(option.text, sizeof option.text, "%s", text);
+        option.textCut = strlen(text) >= sizeof option.text;
+        option.className = "char";
+    }
+    return call;
+}
+
+// Counts of a whole as the gateways describe them: a double 256 x 1 vector
+// whose elements are read only when it is real, full and of 256 elements.
+OptionInput countsInput(const std::vector<double>* values, double rows = 256, double columns = 1,
+                        ArgumentClass argumentClass = ArgumentClass::Double,
+                        const char* className = "double")
+{
+    OptionInput option = {};
+    option.argumentClass = argumentClass;
+    option.className = className;
+    option.dimensionCount = 2;
+    option.rows = rows;
+    option.columns = columns;
+    if (values != nullptr && argumentClass == ArgumentClass::Double && rows * columns == 256)
+        option.values = values->data();
+    return option;
+}
+
+CallDescription withOptions(std::initializer_list<OptionInput> options)
+{
+    CallDescription call = valid(2, 2);
+    for (const OptionInput& option : options)
+        call.options[call.inputCount++ - 1] = option;
+    return call;
+}
+
+// 256 counts, all 1 but `level`, which holds `value`.
+const std::vector<double>* countsWith(int level, double value)
+{
+    static std::vector<std::vector<double>> kept(64);
+    static size_t used = 0;
+    std::vector<double>& counts = kept[used++ % kept.size()];
+    counts.assign(256, 1.0);
+    counts[(size_t)level] = value;
+    return &counts;
+}
+
+std::string countsTypeMessage(const char* what)
+{
+    return printed("Vesk needs the counts of a whole as a real, full double vector of 256 "
+                   "elements, one per grey level (Vesk(piece, 'counts') of every piece, summed), "
+                   "but input 2 is a %s.",
+                   what);
+}
+
+std::string countsValueMessage(int level, const char* value)
+{
+    return printed("Vesk needs counts that are whole numbers of at least 0, but the count of "
+                   "grey level %d (element %d) is %s.",
+                   level, level + 1, value);
+}
+
+const char* const kUnknownOption =
+    "Vesk takes the options 'counts' and 'omitnan' after the image, but input %d is '%s'.";
+
 std::vector<Case> cases()
 {
     const double twoTo31 = 2147483648.0, twoTo64 = 18446744073709551616.0;
     const double largestDouble = 1.7976931348623157e308;
     std::vector<Case> cases = {
-        {"NoInput", {0, 1, ArgumentClass::Unknown, "", false, false, 0, 0, 0}, "nargin",
+        {"NoInput", with(valid(0, 0), [](CallDescription& c) { c.inputCount = 0; }), "nargin",
          inputCountMessage(0)},
-        {"TwoInputs", with(valid(2, 2), [](CallDescription& c) { c.inputCount = 2; }), "nargin",
-         inputCountMessage(2)},
+        {"FourInputs", with(valid(2, 2), [](CallDescription& c) { c.inputCount = 4; }), "nargin",
+         inputCountMessage(4)},
         {"NegativeInputs",
          with(valid(2, 2), [](CallDescription& c) { c.inputCount = -2147483647 - 1; }), "nargin",
          inputCountMessage(-2147483647 - 1)},
@@ -179,6 +269,63 @@ std::vector<Case> cases()
          sizeMessage(1, 3.0 * 1099511627776.0 * twoTo64)},
         {"LargestDouble", valid(largestDouble, largestDouble), "tooLarge",
          sizeMessage(largestDouble, largestDouble)},
+        // Options and the counts of a whole.
+        {"UnknownOption", withTexts({"omitNaNs"}), "option", printed(kUnknownOption, 2, "omitNaNs")},
+        {"UnknownSecondOption", withTexts({"counts", "all"}), "option",
+         printed(kUnknownOption, 3, "all")},
+        {"LongOption", withTexts({"countscountscountscountscountscounts"}), "option",
+         printed(kUnknownOption, 2, "countscountscountscountscountsc...")},
+        {"OptionTwice", withTexts({"omitnan", "OmitNaN"}), "option",
+         "Vesk was given the option 'omitnan' twice. Pass each option once."},
+        {"CountsTwice", withTexts({"counts", "COUNTS"}, 1), "option",
+         "Vesk was given the option 'counts' twice. Pass each option once."},
+        {"CountsWithCounts",
+         with(withOptions({countsInput(countsWith(0, 1))}),
+              [](CallDescription& c) {
+                  c.options[1].isText = true;
+                  snprintf(c.options[1].text, sizeof c.options[1].text, "counts");
+                  c.inputCount = 3;
+              }),
+         "option",
+         "Vesk takes either 'counts', to count the levels of an image, or the counts of a whole, "
+         "to map a piece of it, not both."},
+        {"TwoCountsVectors",
+         withOptions({countsInput(countsWith(0, 1)), countsInput(countsWith(0, 1))}), "option",
+         "Vesk takes the counts of one whole, but input 2 and input 3 are both numeric. Sum the "
+         "counts of all the pieces into one vector."},
+        {"CellOption",
+         withOptions({countsInput(nullptr, 1, 1, ArgumentClass::Cell, "cell")}), "option",
+         "Vesk takes after the image the options 'counts' and 'omitnan' or the counts of a whole "
+         "(a double vector of 256 elements), but input 2 is of class cell."},
+        {"CountsWithTwoOutputs", withTexts({"counts"}, 2), "nargout",
+         "Vesk returns one output with 'counts', the counts, but 2 were asked for."},
+        {"CountsOfUint32", withOptions({countsInput(nullptr, 256, 1, ArgumentClass::Uint32, "uint32")}),
+         "countsType", countsTypeMessage("uint32 array of 256 x 1")},
+        {"CountsOf255", withOptions({countsInput(nullptr, 255, 1)}), "countsType",
+         countsTypeMessage("double array of 255 x 1")},
+        {"CountsNoVector", withOptions({countsInput(nullptr, 16, 16)}), "countsType",
+         countsTypeMessage("double array of 16 x 16")},
+        {"CountsSparse",
+         with(withOptions({countsInput(nullptr, 1, 256)}),
+              [](CallDescription& c) {
+                  c.options[0].sparse = true;
+                  c.options[0].values = nullptr;
+              }),
+         "countsType", countsTypeMessage("sparse double array of 1 x 256")},
+        {"CountNaN", withOptions({countsInput(countsWith(3, kNaN))}), "countsValue",
+         countsValueMessage(3, "NaN")},
+        {"CountInf", withOptions({countsInput(countsWith(255, kInf))}), "countsValue",
+         countsValueMessage(255, "Inf")},
+        {"CountNegative", withOptions({countsInput(countsWith(0, -2))}), "countsValue",
+         countsValueMessage(0, "-2")},
+        {"CountNegativeFraction", withOptions({countsInput(countsWith(7, -0.5))}), "countsValue",
+         countsValueMessage(7, "-0.5")},
+        {"CountFraction", withOptions({countsInput(countsWith(100, 2.25))}), "countsValue",
+         countsValueMessage(100, "2.25")},
+        {"CountsTotalBeyondExact", withOptions({countsInput(countsWith(9, 35322350018592.0 - 254))}),
+         "countsTotal",
+         "Vesk takes wholes of at most 35322350018592 elements, so that every contrast stays an "
+         "exact whole number in a double, but the counts total 35322350018593."},
     };
     // Every refused integer class, alone and in colour (3 and 4 dimensions),
     // with the advice written in the test tables.
@@ -202,9 +349,9 @@ class CallChecks : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CallChecks, RefuseWithTheMessageOfTheMexGateway)
 {
-    ImageClass imageClass;
+    AcceptedCall accepted;
     CallMessage refusal;
-    ASSERT_TRUE(refuseCall(kRules, GetParam().call, &imageClass, &refusal));
+    ASSERT_TRUE(refuseCall(kRules, GetParam().call, &accepted, &refusal));
     EXPECT_EQ(std::string(refusal.identifier), std::string("Vesk:") + GetParam().reason);
     EXPECT_EQ(std::string(refusal.message), GetParam().message);
 }
@@ -216,40 +363,76 @@ INSTANTIATE_TEST_SUITE_P(Refusals, CallChecks, ::testing::ValuesIn(cases()),
 
 TEST(CallChecks, AcceptEveryImageClassTheLargestImagesAndUpToTwoOutputs)
 {
-    ImageClass imageClass;
+    AcceptedCall accepted;
     CallMessage refusal;
     const double most = 2147483647.0;
     for (const CallDescription& call :
          {valid(most, 1), valid(1, most), valid(0, most), valid(0, 0), valid(46340, 46340)})
-        EXPECT_FALSE(refuseCall(kRules, call, &imageClass, &refusal)) << refusal.message;
+        EXPECT_FALSE(refuseCall(kRules, call, &accepted, &refusal)) << refusal.message;
     for (int outputs : {-1, 0, 1, 2}) {
         CallDescription call = valid(3, 4);
         call.outputCount = outputs;
-        EXPECT_FALSE(refuseCall(kRules, call, &imageClass, &refusal)) << refusal.message;
+        EXPECT_FALSE(refuseCall(kRules, call, &accepted, &refusal)) << refusal.message;
     }
     // Every class of the table, by its host class.
     const struct {
         ArgumentClass argumentClass;
         ImageClass imageClass;
-    } accepted[] = {
+    } classes[] = {
 #define VESK_ACCEPTED(Enum, name, Element, levelBytes, hostClass, ...) \
     {argumentClassOf(hostClass), ImageClass::Enum},
         VESK_IMAGE_CLASSES(VESK_ACCEPTED)
 #undef VESK_ACCEPTED
     };
-    for (const auto& a : accepted) {
-        EXPECT_FALSE(refuseCall(kRules, ofClass(a.argumentClass, "any"), &imageClass, &refusal))
+    for (const auto& a : classes) {
+        EXPECT_FALSE(refuseCall(kRules, ofClass(a.argumentClass, "any"), &accepted, &refusal))
             << refusal.message;
-        EXPECT_EQ(imageClass, a.imageClass);
+        EXPECT_EQ(accepted.imageClass, a.imageClass);
     }
+}
+
+// The options and the counts of a whole a call may pass, in any case and
+// order, and what the accepted call then asks for.
+TEST(CallChecks, AcceptOptionsAndTheCountsOfAWhole)
+{
+    AcceptedCall accepted;
+    CallMessage refusal;
+    const struct {
+        const char* what;
+        CallDescription call;
+        bool countsOnly, omitNan, wholeCounts;
+    } calls[] = {
+        {"counts", withTexts({"counts"}, 1), true, false, false},
+        {"Counts omitnan", withTexts({"Counts", "omitnan"}, 0), true, true, false},
+        {"OMITNAN", withTexts({"OMITNAN"}), false, true, false},
+        {"whole", withOptions({countsInput(countsWith(0, 0))}), false, false, true},
+        {"row of counts at the largest total",
+         withOptions({countsInput(countsWith(9, 35322350018592.0 - 255), 1, 256)}), false, false,
+         true},
+        {"-0 counts", withOptions({countsInput(countsWith(4, -0.0))}), false, false, true},
+    };
+    for (const auto& c : calls) {
+        ASSERT_FALSE(refuseCall(kRules, c.call, &accepted, &refusal)) << c.what << ": " << refusal.message;
+        EXPECT_EQ(accepted.countsOnly, c.countsOnly) << c.what;
+        EXPECT_EQ(accepted.omitNan, c.omitNan) << c.what;
+        EXPECT_EQ(accepted.wholeCounts != nullptr, c.wholeCounts) << c.what;
+    }
+    CallDescription both = withOptions({countsInput(countsWith(1, 5))});
+    both.options[1] = withTexts({"omitnan"}).options[0];
+    both.inputCount = 3;
+    ASSERT_FALSE(refuseCall(kRules, both, &accepted, &refusal)) << refusal.message;
+    EXPECT_TRUE(accepted.omitNan);
+    EXPECT_EQ(accepted.wholeCounts, both.options[0].values);
 }
 
 TEST(CallChecks, ScaleWarningReadsAsTheMexGatewayWroteIt)
 {
     const ScaleWarning warning = {"intensityScale", nullptr, "lies in 0..1, so it all falls",
-                                  "For intensities 0..1 use Vesk2(img)."};
+                                  "For intensities 0..1 use Vesk2(img).", false};
     CallMessage message;
-    scaleWarningMessage(kRules, warning, "single", &message);
+    const ValueSurvey noneOutside = {0, 0, 0.0, 0.0};
+    scaleWarningMessage(kRules, warning, kVeskFunction.rangeAdvice, "single", noneOutside,
+                        &message);
     EXPECT_EQ(std::string(message.identifier), "Vesk:intensityScale");
     EXPECT_EQ(std::string(message.message),
               printed("%s takes %s, but every value of this %s image %s. %s "
@@ -262,9 +445,9 @@ TEST(CallChecks, ScaleWarningReadsAsTheMexGatewayWroteIt)
 TEST(CallChecks, CutAnAbsurdlyLongClassNameShort)
 {
     const std::string longName(5000, 'x');
-    ImageClass imageClass;
+    AcceptedCall accepted;
     CallMessage refusal;
-    ASSERT_TRUE(refuseCall(kRules, ofClass(ArgumentClass::Unknown, longName.c_str()), &imageClass,
+    ASSERT_TRUE(refuseCall(kRules, ofClass(ArgumentClass::Unknown, longName.c_str()), &accepted,
                            &refusal));
     const std::string message(refusal.message);
     EXPECT_EQ(message.size(), sizeof refusal.message - 1);

@@ -3,6 +3,8 @@
 // warnings, exactly where they are meant.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "case_tables.h"
 #include "class_cases.h"
 #include "plugins_under_test.h"
@@ -172,18 +174,18 @@ TEST_P(ScaleWarnings, GivenExactlyWhereMeant)
     const WarningCase& c = GetParam();
     const std::string name = test_support::nameOf(c.plugin);
     const CallReport report = callCompleted(entryOf(c.plugin), c.image);
-    const std::string reason = c.reason;
-    if (reason.empty()) {
-        EXPECT_TRUE(report.warnings.empty()) << report.warnings.front().message;
-    } else {
-        ASSERT_EQ(warningIdentifiers(report), std::vector<std::string>{name + ":" + reason});
-        const std::string& message = report.warnings[0].message;
-        const std::string className = test_support::classNameOf(c.image.classId);
+    ASSERT_EQ(warningIdentifiers(report), test_support::expectedWarnings(c));
+    const std::string className = test_support::classNameOf(c.image.classId);
+    for (size_t k = 0; k < report.warnings.size(); ++k) {
+        const std::string& message = report.warnings[k].message;
         for (const std::string& piece :
-             {name + " takes ", "this " + className + " image",
-              std::string(c.plugin == Plugin::Vesk ? "Vesk2(img)" : "Vesk2(img / 255)"),
-              "To silence this warning: warning('off', '" + name + ":" + reason + "')."})
+             {name + " ", "this " + className + " image",
+              "To silence this warning: warning('off', '" + report.warnings[k].identifier + "')."})
             EXPECT_NE(message.find(piece), std::string::npos) << message << "\nlacks: " << piece;
+    }
+    if (*c.advice != '\0') {
+        EXPECT_NE(report.warnings[0].message.find(c.advice), std::string::npos)
+            << report.warnings[0].message << "\nlacks: " << c.advice;
     }
     const std::vector<double> values = test_support::convertedForDoubleCall(c.plugin, c.image);
     if (c.plugin == Plugin::Vesk)
@@ -198,14 +200,29 @@ INSTANTIATE_TEST_SUITE_P(Table, ScaleWarnings, ::testing::ValuesIn(test_support:
                                     caseName(param.param.what);
                          });
 
-// No worked example or edge case of the double calls draws a warning.
-TEST(ScaleWarnings, NoneForTheExactCases)
+// No worked example or edge case of the double calls draws a scale warning;
+// NaN draws the NaN warning and a value the rule clamps (its truncation, of
+// the value times 255 for Vesk2, outside 0..255) the range warning, and
+// nothing else does.
+TEST(ScaleWarnings, OnlyForNaNAndClampedValuesInTheExactCases)
 {
     for (const test_support::ExactCase& c : test_support::exactCases()) {
         SCOPED_TRACE(c.what);
+        const std::string name = test_support::nameOf(c.plugin);
+        bool nan = false, clamped = false;
+        for (double value : c.input) {
+            const double scaled = c.plugin == Plugin::Vesk ? value : value * 255.0;
+            nan = nan || value != value;
+            clamped = clamped || (value == value && (std::trunc(scaled) < 0 || std::trunc(scaled) > 255));
+        }
+        std::vector<std::string> expected;
+        if (nan)
+            expected.push_back(name + ":nanElements");
+        if (clamped)
+            expected.push_back(name + ":outOfRange");
         const CallReport report =
             callCompleted(entryOf(c.plugin), standin::doubleMatrix(c.rows, c.columns, c.input));
-        EXPECT_TRUE(report.warnings.empty()) << report.warnings.front().message;
+        EXPECT_EQ(warningIdentifiers(report), expected);
     }
 }
 

@@ -228,10 +228,7 @@ TEST(HostCases, ScaleWarningsExactlyWhereMeant)
         SCOPED_TRACE(std::string(nameOf(c.plugin)) + " on " + c.what);
         const standin::CallReport report = call(c.plugin, {c.image});
         ASSERT_TRUE(report.completed) << report.errorMessage;
-        std::vector<std::string> expected;
-        if (*c.reason != '\0')
-            expected.push_back(std::string(nameOf(c.plugin)) + ":" + c.reason);
-        EXPECT_EQ(warningIdentifiers(report), expected);
+        EXPECT_EQ(warningIdentifiers(report), test_support::expectedWarnings(c));
     }
 }
 

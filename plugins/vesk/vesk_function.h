@@ -20,10 +20,14 @@ static const ContrastFunction kVeskFunction = {
 #undef VESK_ADVICE
      }},
     kDistributionLength,
-    computeAbsoluteContrastOfClass,
+    computeAbsoluteContrast,
+    countAbsoluteLevels,
     {"intensityScale", valuesLookLikeIntensities,
      "lies in 0..1, so it all falls into grey levels 0 and 1 and the map shows almost nothing",
-     "For intensities 0..1 use Vesk2(img), or scale them to grey levels: Vesk(255 * img)."}};
+     "For intensities 0..1 use Vesk2(img), or scale them to grey levels: Vesk(255 * img).", false},
+    {{{4095.0, "12-bit data (0..4095)", "Vesk(uint16(16 * img))"},
+      {65535.0, "16-bit data (0..65535)", "Vesk(uint16(img))"}},
+     "Vesk(255 * (img - "}};
 
 }  // namespace vesk
 

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "contrast_request.h"
 #include "contrast_table.h"
 #include "image_class.h"
 
@@ -23,6 +24,7 @@ static inline int32_t quantizeUnitLevel(double intensity)
 // precision).
 struct QuantizeUnitLevel {
     static constexpr double kDomainTop = 1.0;  // intensities 0..1
+    double scaled(double intensity) const { return intensity * 255.0; }
     int32_t operator()(double intensity) const { return quantizeUnitLevel(intensity); }
 #if VESK_HAVE_SSE2
     __m128d beforeTruncation(__m128d intensities) const
@@ -42,13 +44,25 @@ struct QuantizeUnitLevel {
 enum { kLeastContrastLevelLength = 1 };
 
 // The signed contrast map (rows x columns) and *leastContrastLevel, both
-// starting at 0.0, of an image of any class that image_classes.h lists, with
-// the scratch image_class.h gives for it, taken from allocator and never
-// released here: it is left to the allocator's owner (the host reclaims it
-// when the call returns). Returns true
-// when a double or single image has level 255 and no level but 0 beside it:
-// the image may hold grey levels 0..255 rather than intensities
-// (valuesLookLikeGreyLevels decides).
+// starting at 0.0, of an image of any class that image_classes.h lists, or
+// of a piece against its whole's counts (the whole's least-contrast level),
+// with the scratch image_class.h gives for it, taken from allocator and
+// never released here: it is left to the allocator's owner (the host
+// reclaims it when the call returns). Writes nothing when the piece cannot
+// be part of the whole (findings->levelBeyondWhole).
+// findings->scaleInDoubt: a double or single image has level 255 and no
+// level but 0 beside it, so it may hold grey levels 0..255 rather than
+// intensities (valuesLookLikeGreyLevels decides).
+void computeSignedContrast(const ContrastRequest& request, double* map,
+                           double* leastContrastLevel, const ScratchAllocator& allocator,
+                           ContrastFindings* findings);
+
+// The level counts of an image (kGreyLevels doubles), by Vesk2's rule.
+void countSignedLevels(const ContrastRequest& request, double* counts,
+                       const ScratchAllocator& allocator, ContrastFindings* findings);
+
+// computeSignedContrast of a whole image, NaN counted: returns
+// findings.scaleInDoubt.
 bool computeSignedContrastOfClass(ImageClass imageClass, const void* input, double* map,
                                   double* leastContrastLevel, int32_t rows, int32_t columns,
                                   const ScratchAllocator& allocator);

@@ -19,10 +19,15 @@ static const ContrastFunction kVesk2Function = {
 #undef VESK_ADVICE
      }},
     kLeastContrastLevelLength,
-    computeSignedContrastOfClass,
+    computeSignedContrast,
+    countSignedLevels,
     {"greyLevelScale", valuesLookLikeGreyLevels,
      "is a whole number and some are above 1, so every value from 1 up falls into grey level 255",
-     "For grey levels 0..255 pass Vesk2(img / 255), or use Vesk(img)."}};
+     "For grey levels 0..255 pass Vesk2(img / 255), or use Vesk(img).", true},
+    {{{255.0, "8-bit data (0..255)", "Vesk2(img / 255)"},
+      {4095.0, "12-bit data (0..4095)", "Vesk2(img / 4095)"},
+      {65535.0, "16-bit data (0..65535)", "Vesk2(img / 65535)"}},
+     "Vesk2((img - "}};
 
 }  // namespace vesk
 

@@ -1,5 +1,7 @@
 #include "case_tables.h"
 
+#include <limits>
+
 #include <math.h>
 
 #include <algorithm>
@@ -121,6 +123,23 @@ const std::vector<RefusedIntegerClass> kRefusedIntegerClasses = {
      "Vesk2(double(img) / (2^64 - 1))"},
 };
 
+// A text input, as the host holds one (UTF-16 characters).
+standin::InputMatrix textMatrix(const std::u16string& text)
+{
+    return standin::numericMatrix(mxCHAR_CLASS, 1, text.size(),
+                                  std::vector<char16_t>(text.begin(), text.end()));
+}
+
+// 256 counts of a whole, all 1 but `level`, which holds `value`, as a
+// rows x columns double matrix.
+standin::InputMatrix countsMatrix(int level, double value, size_t rows = 256, size_t columns = 1)
+{
+    std::vector<double> counts(rows * columns, 1.0);
+    if ((size_t)level < counts.size())
+        counts[(size_t)level] = value;
+    return standin::doubleMatrix(rows, columns, counts);
+}
+
 std::vector<Rejection> makeRejections()
 {
     using standin::hugeMatrix;
@@ -129,13 +148,52 @@ std::vector<Rejection> makeRejections()
     const standin::InputMatrix rgb = matrixOfClass(mxDOUBLE_CLASS, {4, 4, 3});
     std::vector<Rejection> cases = {
         {"NoInput", {}, 1, "nargin",
-         {"$ takes exactly one input, a greyscale image, but was given 0.", "= $(img)."}},
-        {"TwoInputs", {small, small}, 1, "nargin", {"but was given 2."}},
+         {"$ takes a greyscale image and at most two more inputs, but was given 0.", "= $(img),",
+          "$(img, 'counts')", "= $(piece, counts)"}},
+        {"FourInputs", {small, textMatrix(u"counts"), textMatrix(u"omitnan"), small}, 1, "nargin",
+         {"but was given 4."}},
+        // Options and the counts of a whole.
+        {"UnknownOption", {small, textMatrix(u"omitNaNs")}, 1, "option",
+         {"$ takes the options 'counts' and 'omitnan' after the image, but input 2 is "
+          "'omitNaNs'."}},
+        {"NonAsciiOption", {small, textMatrix(u"counts\u00e9")}, 1, "option", {"is 'counts?'."}},
+        {"OptionTwice", {small, textMatrix(u"omitnan"), textMatrix(u"OMITNAN")}, 1, "option",
+         {"the option 'omitnan' twice"}},
+        {"CountsWithCountsVector", {small, countsMatrix(0, 4), textMatrix(u"counts")}, 1, "option",
+         {"either 'counts'", "not both"}},
+        {"TwoCountsVectors", {small, countsMatrix(0, 4), countsMatrix(0, 4)}, 1, "option",
+         {"input 2 and input 3 are both numeric"}},
+        {"StructOption", {small, matrixOfClass(mxSTRUCT_CLASS, {1, 1})}, 1, "option",
+         {"input 2 is of class struct."}},
+        {"CountsWithTwoOutputs", {small, textMatrix(u"counts")}, 2, "nargout",
+         {"$ returns one output with 'counts', the counts, but 2 were asked for."}},
+        {"CountsOfUint32", {small, matrixOfClass(mxUINT32_CLASS, {256, 1})}, 1, "countsType",
+         {"a real, full double vector of 256 elements", "input 2 is a uint32 array of 256 x 1."}},
+        {"CountsOf255", {small, countsMatrix(0, 4, 255, 1)}, 1, "countsType",
+         {"double array of 255 x 1."}},
+        {"CountsSquare", {small, countsMatrix(0, 4, 16, 16)}, 1, "countsType", {"16 x 16."}},
+        {"CountsComplex", {small, withFlags(countsMatrix(0, 4, 1, 256), true, false)}, 1,
+         "countsType", {"complex double array of 1 x 256."}},
+        {"CountsSparse", {small, withFlags(countsMatrix(0, 4), false, true)}, 1, "countsType",
+         {"sparse double array of 256 x 1."}},
+        {"CountsThreeDimensional", {small, matrixOfClass(mxDOUBLE_CLASS, {1, 256, 1, 1, 2})}, 1,
+         "countsType", {"(5 dimensions)."}},
+        {"CountNaN", {small, countsMatrix(3, std::numeric_limits<double>::quiet_NaN())}, 1,
+         "countsValue", {"whole numbers of at least 0", "grey level 3 (element 4) is NaN."}},
+        {"CountInfinite", {small, countsMatrix(255, std::numeric_limits<double>::infinity())}, 1,
+         "countsValue", {"(element 256) is Inf."}},
+        {"CountNegative", {small, countsMatrix(0, -1)}, 1, "countsValue", {"is -1."}},
+        {"CountFraction", {small, countsMatrix(7, 0.5), textMatrix(u"omitnan")}, 1, "countsValue",
+         {"is 0.5."}},
+        {"CountsBeyondExactContrasts", {small, countsMatrix(9, 35322350018592.0 - 254)}, 1,
+         "countsTotal", {"at most 35322350018592 elements", "total 35322350018593."}},
         {"ThreeOutputs", {small}, 3, "nargout",
          {"$ returns at most two outputs", "but 3 were asked for."}},
         // An RGB image of any class gets one refusal, with advice that works for its class.
         {"Uint8Rgb", {matrixOfClass(mxUINT8_CLASS, {4, 4, 3})}, 2, "notMatrix",
-         {"but the input has 3 dimensions.", "$(rgb2gray(img))", "$(img(:,:,1))"}},
+         {"but the input has 3 dimensions.", "$(rgb2gray(img))", "$(img(:,:,1))",
+          "reshape($(img(:, :)), size(img))", "$(img(:, :, k))",
+          "counts = $(img(:, :), 'counts'), then $(img(:, :, k), counts)"}},
         {"Uint16Rgb", {matrixOfClass(mxUINT16_CLASS, {4, 4, 3})}, 1, "notMatrix",
          {"$(rgb2gray(img))"}},
         {"SingleRgb", {matrixOfClass(mxSINGLE_CLASS, {4, 4, 3})}, 1, "notMatrix",
@@ -169,9 +227,12 @@ std::vector<Rejection> makeRejections()
         {"SquarePast2To31", {hugeMatrix(46341, 46341)}, 2, "tooLarge",
          {"$ handles at most 2147483647 (2^31 - 1) elements, each dimension below 2^31, but the "
           "image is 46341 x 46341.",
-          "process it in tiles of fewer elements: each tile then gets its own contrast map"}},
+          "counts = $(piece, 'counts') over all its pieces, then $(piece, counts)"}},
         {"RowsOf2To31", {hugeMatrix(2147483648u, 1)}, 1, "tooLarge",
-         {"each dimension below 2^31", "not the whole image's."}},
+         {"each dimension below 2^31", "the whole image's map."}},
+        // The image's checks come before the counts'.
+        {"TooLargeWithBadCounts", {hugeMatrix(2147483648u, 1), countsMatrix(0, -1)}, 1, "tooLarge",
+         {"2147483648 x 1"}},
         {"ColumnsOf2To31", {hugeMatrix(1, 2147483648u)}, 2, "tooLarge", {"1 x 2147483648."}},
         {"RowsOf2To32", {hugeMatrix(4294967296u, 1)}, 2, "tooLarge", {"4294967296 x 1."}},
         // Only the low 32 bits of 2^32 + 1 would read as 1.

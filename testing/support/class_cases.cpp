@@ -425,42 +425,80 @@ std::vector<WarningCase> makeWarningCases()
     const Plugin V = Plugin::Vesk, V2 = Plugin::Vesk2;
     return {
         // Vesk: intensities where grey levels belong.
-        {"intensities 0..1", V, rowOf<double>(D, {0, 0.25, 0.5, 1}), "intensityScale"},
-        {"single intensities 0..1", V, rowOf<float>(S, {0, 0.25f, 0.5f, 1}), "intensityScale"},
+        {"intensities 0..1", V, rowOf<double>(D, {0, 0.25, 0.5, 1}), {"intensityScale"}, "Vesk2(img)"},
+        {"single intensities 0..1", V, rowOf<float>(S, {0, 0.25f, 0.5f, 1}), {"intensityScale"}, ""},
         {"intensities all strictly between 0 and 1", V, rowOf<double>(D, {0.2, 0.7}),
-         "intensityScale"},
-        {"one intensity", V, rowOf<double>(D, {0.5}), "intensityScale"},
-        {"a binary 0/1 image", V, rowOf<double>(D, {0, 1, 1, 0}), ""},
-        {"a single binary 0/1 image", V, rowOf<float>(S, {1, 0}), ""},
-        {"only zeros", V, rowOf<double>(D, {0, 0, -0.0}), ""},
-        {"a value above 1 among intensities", V, rowOf<double>(D, {0, 0.5, 1.5}), ""},
-        {"a negative value among intensities", V, rowOf<double>(D, {-0.5, 0.5}), ""},
-        {"NaN among intensities", V, rowOf<double>(D, {0.5, nan}), ""},
-        {"grey levels", V, rowOf<double>(D, {0, 0.5, 17, 255}), ""},
-        {"uint8 0 and 1", V, rowOf<uint8_t>(mxUINT8_CLASS, {0, 1}), ""},
-        {"logical", V, rowOf<uint8_t>(mxLOGICAL_CLASS, {0, 1}), ""},
-        {"empty", V, rowOf<double>(D, {}), ""},
+         {"intensityScale"}, ""},
+        {"one intensity", V, rowOf<double>(D, {0.5}), {"intensityScale"}, ""},
+        {"a binary 0/1 image", V, rowOf<double>(D, {0, 1, 1, 0}), {}, ""},
+        {"a single binary 0/1 image", V, rowOf<float>(S, {1, 0}), {}, ""},
+        {"only zeros", V, rowOf<double>(D, {0, 0, -0.0}), {}, ""},
+        {"a value above 1 among intensities", V, rowOf<double>(D, {0, 0.5, 1.5}), {}, ""},
+        {"a negative value among intensities", V, rowOf<double>(D, {-0.5, 0.5}), {}, ""},
+        {"NaN among intensities", V, rowOf<double>(D, {0.5, nan}), {"nanElements"},
+         "counted 1 NaN elements"},
+        // Vesk: values the rule clamps, with advice for their range.
+        {"12-bit data", V, rowOf<double>(D, {0, 100, 4095}), {"outOfRange"},
+         "(its values range from 0 to 4095)"},
+        {"12-bit advice", V, rowOf<double>(D, {0, 4095}), {"outOfRange"},
+         "For 12-bit data (0..4095) pass Vesk(uint16(16 * img)); for data of another range, "
+         "rescale it: Vesk(255 * (img - 0) / (4095 - 0))."},
+        {"16-bit data", V, rowOf<double>(D, {65535, 7}), {"outOfRange"}, "Vesk(uint16(img))"},
+        {"single 16-bit data", V, rowOf<float>(S, {65535, 7}), {"outOfRange"},
+         "this single image"},
+        {"negative values", V, rowOf<double>(D, {-1, -2.5, 10}), {"outOfRange"},
+         "Rescale it first: Vesk(255 * (img - -2.5) / (10 - -2.5))."},
+        {"infinity", V, rowOf<double>(D, {3, -inf}), {"outOfRange"}, "Replace the infinite values"},
+        {"NaN and a value above 255", V, rowOf<double>(D, {nan, 256, nan}), {"nanElements", "outOfRange"},
+         "counted 2 NaN elements"},
+        {"single NaN", V, rowOf<float>(S, {NAN, 3}), {"nanElements"}, ""},
+        {"just inside the levels", V, rowOf<double>(D, {-0.999, 255.999, 0, 17}), {}, ""},
+        {"grey levels", V, rowOf<double>(D, {0, 0.5, 17, 255}), {}, ""},
+        {"uint8 0 and 1", V, rowOf<uint8_t>(mxUINT8_CLASS, {0, 1}), {}, ""},
+        {"logical", V, rowOf<uint8_t>(mxLOGICAL_CLASS, {0, 1}), {}, ""},
+        {"empty", V, rowOf<double>(D, {}), {}, ""},
         // Vesk2: grey levels where intensities belong.
-        {"grey levels 0..255", V2, rowOf<double>(D, {0, 17, 128, 255}), "greyLevelScale"},
-        {"single grey levels 0..255", V2, rowOf<float>(S, {0, 17, 128, 255}), "greyLevelScale"},
-        {"whole numbers 0..2", V2, rowOf<double>(D, {0, 1, 2}), "greyLevelScale"},
-        {"one grey level", V2, rowOf<double>(D, {3}), "greyLevelScale"},
+        {"grey levels 0..255", V2, rowOf<double>(D, {0, 17, 128, 255}), {"greyLevelScale"},
+         "Vesk2(img / 255)"},
+        {"12-bit grey levels", V2, rowOf<double>(D, {0, 17, 4095}), {"greyLevelScale"},
+         "For 12-bit data (0..4095) pass Vesk2(img / 4095)"},
+        {"16-bit grey levels", V2, rowOf<double>(D, {0, 65535, 300}), {"greyLevelScale"},
+         "For 16-bit data (0..65535) pass Vesk2(img / 65535)"},
+        {"grey levels beyond 16 bits", V2, rowOf<double>(D, {0, 70000}), {"greyLevelScale"},
+         "Rescale it first: Vesk2((img - 0) / (70000 - 0))."},
+        {"single grey levels 0..255", V2, rowOf<float>(S, {0, 17, 128, 255}), {"greyLevelScale"}, ""},
+        {"whole numbers 0..2", V2, rowOf<double>(D, {0, 1, 2}), {"greyLevelScale"}, ""},
+        {"one grey level", V2, rowOf<double>(D, {3}), {"greyLevelScale"}, ""},
         {"negative whole numbers beside grey levels", V2, rowOf<double>(D, {-4, 0, 9}),
-         "greyLevelScale"},
-        {"a binary 0/1 image", V2, rowOf<double>(D, {0, 1, 1, 0}), ""},
-        {"only ones", V2, rowOf<double>(D, {1, 1}), ""},
-        {"a fraction among grey levels", V2, rowOf<double>(D, {0, 128, 254.5}), ""},
-        {"infinity among grey levels", V2, rowOf<double>(D, {0, 128, inf}), ""},
-        {"NaN among grey levels", V2, rowOf<double>(D, {nan, 128, 255}), ""},
-        {"whole numbers that all fall into level 0", V2, rowOf<double>(D, {0, 1e10}), ""},
-        {"intensities", V2, rowOf<double>(D, {0, 0.5, 1}), ""},
-        {"uint8 grey levels", V2, rowOf<uint8_t>(mxUINT8_CLASS, {0, 128, 255}), ""},
-        {"uint16 image", V2, rowOf<uint16_t>(mxUINT16_CLASS, {0, 2, 65535}), ""},
-        {"empty", V2, rowOf<double>(D, {}), ""},
+         {"greyLevelScale"}, ""},
+        {"a binary 0/1 image", V2, rowOf<double>(D, {0, 1, 1, 0}), {}, ""},
+        {"only ones", V2, rowOf<double>(D, {1, 1}), {}, ""},
+        {"a fraction among grey levels", V2, rowOf<double>(D, {0, 128, 254.5}), {"outOfRange"},
+         "For 8-bit data (0..255) pass Vesk2(img / 255)"},
+        {"infinity among grey levels", V2, rowOf<double>(D, {0, 128, inf}), {"outOfRange"}, ""},
+        {"NaN among grey levels", V2, rowOf<double>(D, {nan, 128, 255}), {"nanElements", "outOfRange"},
+         "Vesk2(img, 'omitnan')"},
+        {"whole numbers that all fall into level 0", V2, rowOf<double>(D, {0, 1e10}), {"outOfRange"},
+         "(its values range from 0 to 10000000000)"},
+        {"intensities just inside", V2, rowOf<double>(D, {1.0039, -0.0039, 0.5}), {}, ""},
+        {"negative intensities", V2, rowOf<double>(D, {-0.5, 0.5}), {"outOfRange"},
+         "1 values of this double image lie outside them"},
+        {"intensities", V2, rowOf<double>(D, {0, 0.5, 1}), {}, ""},
+        {"uint8 grey levels", V2, rowOf<uint8_t>(mxUINT8_CLASS, {0, 128, 255}), {}, ""},
+        {"uint16 image", V2, rowOf<uint16_t>(mxUINT16_CLASS, {0, 2, 65535}), {}, ""},
+        {"empty", V2, rowOf<double>(D, {}), {}, ""},
     };
 }
 
 }  // namespace
+
+std::vector<std::string> expectedWarnings(const WarningCase& c)
+{
+    std::vector<std::string> identifiers;
+    for (const char* reason : c.reasons)
+        identifiers.push_back(std::string(nameOf(c.plugin)) + ":" + reason);
+    return identifiers;
+}
 
 const std::vector<WarningCase>& warningCases()
 {

@@ -57,12 +57,18 @@ std::vector<size_t> scratchBytesOf(mxClassID classId, size_t elementCount);
 
 // A call and the scale warning it must give: the identifier's reason after
 // "Vesk:" / "Vesk2:", or empty for none.
+// A call and the warnings it must give, in order, by their identifiers
+// after the plug-in's name; `advice`, text the first of them must hold.
 struct WarningCase {
     const char* what;
     Plugin plugin;
     standin::InputMatrix image;
-    const char* reason;
+    std::vector<const char*> reasons;
+    const char* advice;
 };
+
+// "Vesk:intensityScale", ...: the identifiers a warning case expects.
+std::vector<std::string> expectedWarnings(const WarningCase& c);
 
 const std::vector<WarningCase>& warningCases();
 
