@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -637,6 +638,42 @@ void writeTiledRegion(const std::string& path, const TiledLayout& layout, std::u
         }
     }
     file.close(path);
+}
+
+namespace {
+
+template <typename T>
+void scaleInto(const double* map, std::size_t n, double offset, double scale, double top, T* out)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        const double v = std::round((map[k] + offset) * scale);
+        out[k] = std::isnan(v) ? T{0} : static_cast<T>(std::min(std::max(v, 0.0), top));
+    }
+}
+
+}  // namespace
+
+void convertMap(const double* map, std::size_t n, OutputKind kind, double offset, double scale,
+                void* out)
+{
+    switch (kind) {
+    case OutputKind::float64:
+        std::memcpy(out, map, n * sizeof(double));
+        break;
+    case OutputKind::float32: {
+        auto* target = static_cast<float*>(out);
+        for (std::size_t k = 0; k < n; ++k) {
+            target[k] = static_cast<float>(map[k]);
+        }
+        break;
+    }
+    case OutputKind::uint8:
+        scaleInto(map, n, offset, scale, 255.0, static_cast<std::uint8_t*>(out));
+        break;
+    case OutputKind::uint16:
+        scaleInto(map, n, offset, scale, 65535.0, static_cast<std::uint16_t*>(out));
+        break;
+    }
 }
 
 void syncFile(const std::string& path)

@@ -108,6 +108,13 @@ void writeTiledRegion(const std::string& path, const TiledLayout& layout, std::u
                       std::uint64_t col0, std::uint64_t rows, std::uint64_t cols,
                       const void* region);
 
+// The doubles of a map as KIND holds them, into out (n elements of the
+// kind's type): float64 as they are, float32 rounded to nearest, uint8 and
+// uint16 as (value + offset) x scale rounded half away from zero and kept
+// within the type's range, NaN as 0 (what MATLAB's uint8 and uint16 do).
+void convertMap(const double* map, std::size_t n, OutputKind kind, double offset, double scale,
+                void* out);
+
 // Flushes the file to the disk (before it is renamed to its final name).
 // Throws TiffError writeFailed.
 void syncFile(const std::string& path);

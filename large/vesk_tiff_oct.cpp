@@ -212,6 +212,61 @@ TiledLayout layoutOf(const octave_value_list& args, OutputKind kind)
     return layout;
 }
 
+// vesk_tiff ('write', FILE, SIZE, TILE, AT, BLOCK [, KIND, [OFFSET SCALE]]):
+// BLOCK of the output's class, or a double BLOCK converted to KIND.
+octave_value_list writeRegion(const octave_value_list& args)
+{
+    if (args.length() != 6 && args.length() != 8) {
+        refuse("usage", "vesk_tiff ('write', FILE, [HEIGHT WIDTH], [TILE_HEIGHT TILE_WIDTH], "
+                        "[ROW COL], BLOCK [, KIND, [OFFSET SCALE]])");
+    }
+    const octave_value& block = args(5);
+    if (block.iscomplex() || block.issparse() || block.ndims() != 2) {
+        refuse("usage", "a block to write is a real, full matrix");
+    }
+    const std::string path = textArgument(args, 1, "the file");
+    const std::vector<std::uint64_t> at = wholeNumbers(args, 4, 2, 1, "the place of the block");
+    const auto rows = static_cast<std::uint64_t>(block.rows());
+    const auto cols = static_cast<std::uint64_t>(block.columns());
+    if (args.length() == 8) {
+        const TiledLayout layout = layoutOf(args, kindNamed(textArgument(args, 6, "the kind")));
+        if (!block.is_double_type() || !args(7).isnumeric() || args(7).numel() != 2) {
+            refuse("usage", "a block converted to a kind is double, and [OFFSET SCALE] two numbers");
+        }
+        const NDArray data = block.array_value();
+        const NDArray scaling = args(7).array_value();
+        std::vector<unsigned char> converted(static_cast<std::size_t>(rows * cols * layout.sampleBytes()));
+        vesk::large::convertMap(data.data(), static_cast<std::size_t>(rows * cols), layout.kind,
+                                scaling(0), scaling(1), converted.data());
+        vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, converted.data());
+        return ovl();
+    }
+    const TiledLayout layout = layoutOf(args, kindOf(block));
+    switch (layout.kind) {
+    case OutputKind::float64: {
+        const NDArray data = block.array_value();
+        vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
+        break;
+    }
+    case OutputKind::float32: {
+        const FloatNDArray data = block.float_array_value();
+        vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
+        break;
+    }
+    case OutputKind::uint8: {
+        const uint8NDArray data = block.uint8_array_value();
+        vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
+        break;
+    }
+    case OutputKind::uint16: {
+        const uint16NDArray data = block.uint16_array_value();
+        vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
+        break;
+    }
+    }
+    return ovl();
+}
+
 octave_value_list dispatch(const octave_value_list& args)
 {
     if (args.length() < 1 || !args(0).is_string()) {
@@ -236,41 +291,7 @@ octave_value_list dispatch(const octave_value_list& args)
         return ovl();
     }
     if (command == "write") {
-        if (args.length() != 6) {
-            refuse("usage", "vesk_tiff ('write', FILE, [HEIGHT WIDTH], [TILE_HEIGHT TILE_WIDTH], [ROW COL], BLOCK)");
-        }
-        const octave_value& block = args(5);
-        if (block.iscomplex() || block.issparse() || block.ndims() != 2) {
-            refuse("usage", "a block to write is a real, full matrix");
-        }
-        const TiledLayout layout = layoutOf(args, kindOf(block));
-        const std::vector<std::uint64_t> at = wholeNumbers(args, 4, 2, 1, "the place of the block");
-        const auto rows = static_cast<std::uint64_t>(block.rows());
-        const auto cols = static_cast<std::uint64_t>(block.columns());
-        const std::string path = textArgument(args, 1, "the file");
-        switch (layout.kind) {
-        case OutputKind::float64: {
-            const NDArray data = block.array_value();
-            vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
-            break;
-        }
-        case OutputKind::float32: {
-            const FloatNDArray data = block.float_array_value();
-            vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
-            break;
-        }
-        case OutputKind::uint8: {
-            const uint8NDArray data = block.uint8_array_value();
-            vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
-            break;
-        }
-        case OutputKind::uint16: {
-            const uint16NDArray data = block.uint16_array_value();
-            vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data());
-            break;
-        }
-        }
-        return ovl();
+        return writeRegion(args);
     }
     if (command == "sync") {
         if (args.length() != 2) {
@@ -289,7 +310,7 @@ DEFUN_DLD(vesk_tiff, args, ,
           "@deftypefn  {} {@var{info} =} vesk_tiff ('info', @var{file})\n"
           "@deftypefnx {} {[@var{block}, @var{map}] =} vesk_tiff ('read', @var{file}, @var{rows}, @var{cols})\n"
           "@deftypefnx {} {} vesk_tiff ('prepare', @var{file}, @var{size}, @var{tile}, @var{kind})\n"
-          "@deftypefnx {} {} vesk_tiff ('write', @var{file}, @var{size}, @var{tile}, @var{at}, @var{block})\n"
+          "@deftypefnx {} {} vesk_tiff ('write', @var{file}, @var{size}, @var{tile}, @var{at}, @var{block}, @var{kind}, @var{scaling})\n"
           "@deftypefnx {} {} vesk_tiff ('sync', @var{file})\n"
           "The block reader and writer of @code{vesk_large}, over libtiff.\n\n"
           "@code{info}: the first image of a TIFF or BigTIFF file (Height, Width, Class of a block "
@@ -303,7 +324,9 @@ DEFUN_DLD(vesk_tiff, args, ,
           "(multiples of 16) of @var{kind} 'double', 'single', 'uint8' or 'uint16', every tile at a "
           "place fixed by its index; creates the file if missing, never truncates it, never touches "
           "a tile.  @code{write}: writes @var{block} (of the kind's class) at @var{at} = [row col], "
-          "a tile corner, into its tiles.  @code{sync}: flushes @var{file} to the disk.\n\n"
+          "a tile corner, into its tiles; a double @var{block} with @var{kind} and @var{scaling} = "
+          "[offset scale] is converted first: single rounded to nearest, uint8 and uint16 as "
+          "(value + offset) * scale rounded, kept within range, NaN as 0.  @code{sync}: flushes @var{file} to the disk.\n\n"
           "Errors have identifiers vesk_tiff:notTiff, :unreadable, :compression, :pixelType, "
           ":region, :layout, :writeFailed, :usage.\n"
           "@end deftypefn")

@@ -43,7 +43,7 @@ function result = vesk_large(inputFile, outputFolder, varargin)
 %
 %   Name-value options:
 %     'Name'       NAME of the outputs (default: INPUT_FILE's name)
-%     'BlockSize'  [rows columns] of a block (default [2048 2048]), whole
+%     'BlockSize'  [rows columns] of a block (default [1024 1024]), whole
 %                  multiples of 'TileSize'; the memory of a run is a few
 %                  times a block's pixels x 8 bytes
 %     'TileSize'   [rows columns] of the output's tiles (default
@@ -296,8 +296,8 @@ for k = todo(:)'
         map = callPlugin(job, f, grey, totals.counts(:, f));
         for q = find([job.outputs{:, 1}] == f)
             vesk_tiff_call(job, 'write', temporaryOutput(job, q), [job.height job.width], ...
-                           job.tileSize, [rows(1) cols(1)], ...
-                           asKind(map, job.outputs{q, 2}, job.functions{f}));
+                           job.tileSize, [rows(1) cols(1)], map, job.outputs{q, 2}, ...
+                           viewScaling(job.outputs{q, 2}, job.functions{f}));
         end
         map = []; %#ok<NASGU> released before the next function's map
     end
@@ -306,21 +306,17 @@ for k = todo(:)'
 end
 end
 
-function data = asKind(map, kind, functionName)
-% A map as an output kind holds it: the doubles, singles, or a picture
-% scaled over the function's whole range (Vesk 0..1, Vesk2 -1..1).
-switch kind
-    case 'double'
-        data = map;
-    case 'single'
-        data = single(map);
-    otherwise
-        top = double(intmax(kind));
-        if strcmp(functionName, 'Vesk2')
-            data = cast((map + 1) * (top / 2), kind);
-        else
-            data = cast(map * top, kind);
-        end
+function scaling = viewScaling(kind, functionName)
+% [OFFSET SCALE] of a picture to view: (map + OFFSET) * SCALE spans the
+% kind's range over the function's whole range (Vesk 0..1, Vesk2 -1..1).
+top = 1;
+if ismember(kind, {'uint8', 'uint16'})
+    top = double(intmax(kind));
+end
+if strcmp(functionName, 'Vesk2')
+    scaling = [1, top / 2];
+else
+    scaling = [0, top];
 end
 end
 
