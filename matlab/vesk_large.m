@@ -83,20 +83,19 @@ end
 settings = large_options(inputFile, outputFolder, varargin{:});
 reader = large_reader(settings.inputFile);
 job = largeJob(settings, reader.info);
-state = prepareState(job);
-largeProgress('start', job);
-
 result = struct('File', settings.inputFile, 'Size', [job.height job.width], ...
                 'Blocks', job.blockCount, 'Counts', struct(), 'Distribution', [], ...
                 'Level', [], 'Files', {{}}, 'Complete', false);
+if finished(job)
+    result = finishedResult(job, result);
+    return;
+end
+state = prepareState(job);
+largeProgress('start', job);
 if ~strcmp(settings.pass, 'maps')
     countShare(job, state, reader);
 end
 if strcmp(settings.pass, 'counts')
-    return;
-end
-if finished(job)
-    result = finishedResult(job, result);
     return;
 end
 totals = summedCounts(job, state);
@@ -106,7 +105,15 @@ end
 mapShare(job, state, reader, totals);
 if allBlocksDone(job, state)
     [result.Distribution, result.Level] = distributionAndLevel(job, totals.counts);
-    result.Files = finish(job, state, totals, result);
+    try
+        result.Files = finish(job, state, totals, result);
+    catch err
+        % Another share finished first and removed the state folder.
+        if ~finished(job)
+            rethrow(err);
+        end
+        result.Files = finishedFiles(job);
+    end
     result.Complete = true;
 end
 largeProgress('finish', job);
@@ -180,7 +187,12 @@ if exist(state.recordFile, 'file')
               'choose another Name'], state.folder, job.name);
     end
 else
-    largeSave(state.recordFile, struct('record', record));
+    try
+        largeSave(state.folder, state.recordFile, struct('record', record));
+    catch err
+        error('vesk_large:folder', 'cannot write into the output folder %s: %s', ...
+              job.outputFolder, err.message);
+    end
 end
 end
 
@@ -217,7 +229,7 @@ for k = share.next:job.lastBlock
                                                            share.overview, share.overviewMask);
     share.next = k + 1;
     if toc(saved) >= 5 || k == job.lastBlock
-        largeSave(file, share);
+        largeSave(job.stateFolder, file, share);
         saved = tic;
     end
     largeProgress('block');
@@ -278,12 +290,16 @@ function mapShare(job, state, reader, totals)
 % maps against the whole's counts, written into every output's tiles, then
 % the block marked done.
 for q = 1:size(job.outputs, 1)
-    vesk_tiff_call(job, 'prepare', temporaryOutput(job, q), [job.height job.width], ...
-                   job.tileSize, job.outputs{q, 2});
+    % Not once renamed: a run stopped while it renamed them goes on here
+    % with every block written.
+    if ~exist(fullfile(job.outputFolder, job.outputs{q, 3}), 'file')
+        vesk_tiff_call(job, 'prepare', temporaryOutput(job, q), [job.height job.width], ...
+                       job.tileSize, job.outputs{q, 2});
+    end
 end
 doneFile = fullfile(state.folder, sprintf('done-%d-of-%d.bin', job.shard(1), job.shard(2)));
 if ~exist(doneFile, 'file')
-    largeSave(doneFile, @(temporary) writeBytes(temporary, zeros(job.blockCount, 1, 'uint8')));
+    largeSave(job.stateFolder, doneFile, @(temporary) writeBytes(temporary, zeros(job.blockCount, 1, 'uint8')));
 end
 done = doneBlocks(job, state);
 todo = find(~done(job.firstBlock:job.lastBlock)) + job.firstBlock - 1;
@@ -410,17 +426,21 @@ if job.overview > 0 && ~isempty(totals.overview)
         values = callPlugin(job, f, totals.overview, totals.counts(:, f));
         [indices, colours] = contrast_colours(values, lower(job.functions{f}));
         target = fullfile(job.outputFolder, [job.name '_' lower(job.functions{f}) '.png']);
-        largeSave(target, @(temporary) imwrite(indices, colours, temporary, 'png'));
+        largeSave(job.stateFolder, target, @(temporary) imwrite(indices, colours, temporary, 'png'));
         files{end + 1} = target; %#ok<AGROW>
     end
 end
 for q = 1:size(job.outputs, 1)
     temporary = temporaryOutput(job, q);
     target = fullfile(job.outputFolder, job.outputs{q, 3});
-    if exist(temporary, 'file')
+    if exist(target, 'file')
+        if exist(temporary, 'file')  % made again after the rename: empty
+            delete(temporary);
+        end
+    elseif exist(temporary, 'file')
         vesk_tiff_call(job, 'sync', temporary);
         renameFile(temporary, target);
-    elseif ~exist(target, 'file')
+    else
         error('vesk_large:writeFailed', 'the output %s has gone missing', temporary);
     end
     files{end + 1} = target; %#ok<AGROW>
@@ -431,16 +451,35 @@ end
 
 function target = writeText(job, name, text)
 target = fullfile(job.outputFolder, name);
-largeSave(target, @(temporary) writeBytes(temporary, uint8(text)));
+largeSave(job.stateFolder, target, @(temporary) writeBytes(temporary, uint8(text)));
 end
 
 function yes = finished(job)
 % The outputs are all under their final names and no state is left: a
 % run that starts after the end.
-yes = ~isfolder(job.stateFolder) || ~exist(fullfile(job.stateFolder, 'job.mat'), 'file');
+yes = ~isfolder(job.stateFolder);
 for q = 1:size(job.outputs, 1)
     yes = yes && exist(fullfile(job.outputFolder, job.outputs{q, 3}), 'file') == 2;
 end
+end
+
+function files = finishedFiles(job)
+% The final names of a complete run's files.
+names = {};
+if ismember('Vesk', job.functions)
+    names{end + 1} = [job.name '_vesk_dist.csv'];
+end
+if ismember('Vesk2', job.functions)
+    names{end + 1} = [job.name '_vesk2_level.txt'];
+end
+names{end + 1} = [job.name '_counts.csv'];
+if job.overview > 0
+    for f = 1:numel(job.functions)
+        names{end + 1} = [job.name '_' lower(job.functions{f}) '.png']; %#ok<AGROW>
+    end
+end
+names = [names, job.outputs(:, 3)'];
+files = cellfun(@(name) fullfile(job.outputFolder, name), names(:), 'UniformOutput', false);
 end
 
 function result = finishedResult(job, result)
@@ -450,6 +489,7 @@ for f = 1:numel(job.functions)
     result.Counts.(job.functions{f}) = counts(:, f);
 end
 [result.Distribution, result.Level] = distributionAndLevel(job, counts);
+result.Files = finishedFiles(job);
 result.Complete = true;
 end
 
@@ -494,10 +534,11 @@ if status ~= 0 && ~(exist(target, 'file') && ~exist(source, 'file'))
 end
 end
 
-function largeSave(target, write)
-% TARGET written under a temporary name beside it, then renamed: whole or
-% not at all. WRITE: a function of the temporary name, or a struct saved
-% as a MAT file.
+function largeSave(folder, target, write)
+% TARGET written under a temporary name in FOLDER (the state folder, on
+% the same file system), then renamed: whole or not at all, and nothing
+% left beside the outputs by a stop. WRITE: a function of the temporary
+% name, or a struct saved as a MAT file.
 persistent suffix
 if isempty(suffix)
     if exist('OCTAVE_VERSION', 'builtin')
@@ -505,9 +546,10 @@ if isempty(suffix)
     else
         pid = feature('getpid');
     end
-    suffix = sprintf('.partial-%d', pid);
+    suffix = sprintf('.partial-%d-%d', pid, round(rand * 1e6));
 end
-temporary = [target suffix];
+[~, name, extension] = fileparts(target);
+temporary = fullfile(folder, [name extension suffix]);
 try
     if isstruct(write)
         save(temporary, '-struct', 'write', '-v7');

@@ -94,13 +94,6 @@ if ~isfolder(outputFolder)
     end
 end
 settings.outputFolder = absolutePath(outputFolder);
-probe = fullfile(settings.outputFolder, sprintf('.vesk_large-probe-%d', round(rand * 1e9)));
-fid = fopen(probe, 'w');
-if fid < 0
-    error('vesk_large:folder', 'cannot write into the output folder %s', outputFolder);
-end
-fclose(fid);
-delete(probe);
 end
 
 function pair = wholePair(value, what)
