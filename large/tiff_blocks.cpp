@@ -209,6 +209,10 @@ TiffInfo describe(TIFF* tif, const std::string& path)
     return info;
 }
 
+// The largest tile or strip decoded (256 MiB): real files' tiles and strips
+// are far smaller; a compressed image in one strip cannot be read in blocks.
+constexpr std::uint64_t kLargestChunk = std::uint64_t{1} << 28;
+
 // The bytes of one decoded tile or strip: its place in the image and its
 // rows, as libtiff hands them over.
 struct Chunk {
@@ -316,6 +320,13 @@ void readTiffRegion(const std::string& path, std::uint64_t row0, std::uint64_t c
     const tmsize_t rowBytes = info.tiled ? TIFFTileRowSize(t) : TIFFScanlineSize(t);
     if (chunkBytes <= 0 || rowBytes <= 0) {
         throw TiffError("unreadable", "cannot size the tiles or strips of " + path + libtiffSays());
+    }
+    if (static_cast<std::uint64_t>(chunkBytes) > kLargestChunk) {
+        std::ostringstream text;
+        text << path << " holds " << (info.tiled ? "tiles" : "strips") << " of " << chunkBytes
+             << " bytes; blocks are read from tiles or strips of at most " << kLargestChunk
+             << " bytes: rewrite it tiled, e.g. `vips copy in.tif out.tif[tile,bigtiff]`";
+        throw TiffError("chunkSize", text.str());
     }
     std::vector<unsigned char> buffer(static_cast<std::size_t>(chunkBytes));
 

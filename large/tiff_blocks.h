@@ -60,7 +60,7 @@ TiffInfo readTiffInfo(const std::string& path);
 // per pixel, decoding only the tiles or strips the region touches. bilevel
 // images give one byte (0 or 1) per pixel; MINISWHITE bilevel is inverted.
 // Throws TiffError: unreadable (a tile or strip that fails to decode, a
-// truncated file), region.
+// truncated file), region, chunkSize (a tile or strip over 256 MiB).
 void readTiffRegion(const std::string& path, std::uint64_t row0, std::uint64_t col0,
                     std::uint64_t rows, std::uint64_t cols, void* out);
 

@@ -328,7 +328,7 @@ DEFUN_DLD(vesk_tiff, args, ,
           "[offset scale] is converted first: single rounded to nearest, uint8 and uint16 as "
           "(value + offset) * scale rounded, kept within range, NaN as 0.  @code{sync}: flushes @var{file} to the disk.\n\n"
           "Errors have identifiers vesk_tiff:notTiff, :unreadable, :compression, :pixelType, "
-          ":region, :layout, :writeFailed, :usage.\n"
+          ":region, :chunkSize, :layout, :writeFailed, :usage.\n"
           "@end deftypefn")
 {
     try {

@@ -150,3 +150,34 @@
 %! [map, dist] = Vesk (img, "omitnan");
 %! assert_same_bits (vesk_tiff ("read", fullfile (out, "nan_vesk.tif"), [1 100], [1 90]), map);
 %! assert_same_bits (vesk_tiff ("read", fullfile (out, "nan_vesk2.tif"), [1 100], [1 90]), Vesk2 (img, "omitnan"));
+
+%!function compare_writers (f)
+%!  rand ("state", 7);
+%!  for kind = {"double", "single", "uint8", "uint16"}
+%!    for shape = {[40 70], [16 16], [100 33]}
+%!      sizes = shape{1};
+%!      map = rand (sizes) * 2 - 1;
+%!      map(1) = NaN;
+%!      [a, b] = deal (fullfile (f, "a.tif"), fullfile (f, "b.tif"));
+%!      vesk_tiff ("prepare", a, sizes, [16 32], kind{1});
+%!      large_tiff_matlab ("prepare", b, sizes, [16 32], kind{1});
+%!      for rows = fliplr ({1:min(32, sizes(1)), 33:sizes(1)})
+%!        if (isempty (rows{1}))
+%!          continue;
+%!        endif
+%!        vesk_tiff ("write", a, sizes, [16 32], [rows{1}(1) 1], map(rows{1}, :), kind{1}, [1 127.5]);
+%!        large_tiff_matlab ("write", b, sizes, [16 32], [rows{1}(1) 1], map(rows{1}, :), kind{1}, [1 127.5]);
+%!      endfor
+%!      assert (strcmp (fileread (a), fileread (b)), sprintf ("%s %s", kind{1}, mat2str (sizes)));
+%!      delete (a);
+%!      delete (b);
+%!    endfor
+%!  endfor
+%!endfunction
+
+## The MATLAB form of the writer (private/large_tiff_matlab.m, plain M)
+## writes vesk_tiff's bytes, for every kind, one tile and many, whole tiles
+## and edge tiles, blocks in any order.
+%!test
+%! source = fullfile (getenv ("VESK_SOURCE_DIR"), "matlab", "private", "large_tiff_matlab.m");
+%! with_folder_on_path (@(f) copyfile (source, f), @(f) compare_writers (f));
