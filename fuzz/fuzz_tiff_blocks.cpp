@@ -83,13 +83,16 @@ void check(const std::string& path)
     vesk::large::readTiffRegion(path, 0, 0, top, cols, upper.data());
     vesk::large::readTiffRegion(path, top, 0, rows - top, cols, lower.data());
     const std::size_t sampleBytes = vesk::large::bytesPerSample(info.type);
+    const auto same = [](const unsigned char* a, const unsigned char* b, std::size_t n) {
+        return n == 0 || std::memcmp(a, b, n) == 0;
+    };
     for (std::uint64_t s = 0; s < info.samplesRead; ++s) {
         for (std::uint64_t c = 0; c < cols; ++c) {
             const unsigned char* column = whole.data() + ((s * cols + c) * rows) * sampleBytes;
-            if (std::memcmp(column, upper.data() + ((s * cols + c) * top) * sampleBytes, top * sampleBytes) != 0 ||
-                std::memcmp(column + top * sampleBytes,
-                            lower.data() + ((s * cols + c) * (rows - top)) * sampleBytes,
-                            (rows - top) * sampleBytes) != 0) {
+            if (!same(column, upper.data() + ((s * cols + c) * top) * sampleBytes, top * sampleBytes) ||
+                !same(column + top * sampleBytes,
+                      lower.data() + ((s * cols + c) * (rows - top)) * sampleBytes,
+                      (rows - top) * sampleBytes)) {
                 mismatch("a region differs from its two halves");
             }
         }
