@@ -320,7 +320,8 @@ bool refuseWholeCounts(const CallRules& rules, const CallDescription& call, Call
             TextBuilder message = startMessage(rules, "countsType", refusal);
             message << name
                     << " needs the counts of a whole as a real, full double vector of 256 elements, "
-                       "one per grey level (Vesk(piece, 'counts') of every piece, summed), but ";
+                       "one per grey level ("
+                    << name << "(piece, 'counts') of every piece, summed), but ";
             nameInput(message, k + 2) << " is a ";
             if (counts.sparse)
                 message << "sparse ";
@@ -382,10 +383,19 @@ void appendRangeAdvice(TextBuilder& message, const RangeAdvice& advice, const Va
     }
     if (!depthFound)
         message << "Rescale it first: ";
+    // "<leadIn>(img + 7) / 307)", "<leadIn>img / 300)".
     message << advice.rescaleLeadIn;
-    message.number(lowest) << ") / (";
-    message.number(highest) << " - ";
-    message.number(lowest) << ")).";
+    if (lowest > 0.0) {
+        message << "(img - ";
+        message.number(lowest) << ")";
+    } else if (lowest < 0.0) {
+        message << "(img + ";
+        message.number(-lowest) << ")";
+    } else {
+        message << "img";
+    }
+    message << " / ";
+    message.number(highest - lowest) << ").";
 }
 
 }  // namespace
@@ -468,7 +478,7 @@ bool refuseCall(const CallRules& rules, const CallDescription& call, AcceptedCal
         TextBuilder message = startMessage(rules, "notMatrix", refusal);
         message << name << " needs a 2-D greyscale image, but the input has ";
         message.wholeNumber(call.dimensionCount)
-            << " dimensions. For a colour image: " << advice.leadIn << " " << name << "("
+            << " dimensions. " << advice.leadIn << " " << name << "("
             << advice.toGrey << "), or pass one channel, " << name
             << "(img(:,:,1)). For a volume or a stack of slices: one map over all slices is "
                "reshape("
@@ -547,7 +557,7 @@ void nanElementsMessage(const CallRules& rules, const char* className, int64_t n
     TextBuilder text = startMessage(rules, "nanElements", message);
     text << name << " counted ";
     text.wholeNumber((double)nanCount)
-        << " NaN elements of this " << className
+        << (nanCount == 1 ? " NaN element" : " NaN elements") << " of this " << className
         << " image as grey level 0, which changes the contrast of every other element. To leave "
            "them out (NaN in the map, counted nowhere), pass 'omitnan': "
         << name << "(img, 'omitnan'). To silence this warning: warning('off', '"
@@ -560,7 +570,9 @@ void outOfRangeMessage(const CallRules& rules, const RangeAdvice& rangeAdvice,
     TextBuilder text = startMessage(rules, "outOfRange", message);
     text << rules.functionName << " takes " << rules.domain << ", but ";
     text.wholeNumber((double)survey.clampedCount)
-        << " values of this " << className << " image lie outside them (its values range from ";
+        << (survey.clampedCount == 1 ? " value" : " values") << " of this " << className
+        << " image " << (survey.clampedCount == 1 ? "lies" : "lie")
+        << " outside them (its values range from ";
     text.number(survey.lowest) << " to ";
     text.number(survey.highest)
         << ") and each counts as grey level 0 or 255 by the clamping rule. ";

@@ -157,7 +157,7 @@ struct ScaleWarning {
 
 // The calls that bring data of a common bit depth held in floating point
 // onto a function's scale, and how to rescale data of any other range:
-// "<rescaleLeadIn>(img - LO) / (HI - LO))".
+// "<rescaleLeadIn>(img - LO) / RANGE)".
 struct BitDepthAdvice {
     double largest;      // 255, 4095, 65535: the data's largest value
     const char* depth;   // "12-bit data (0..4095)"
@@ -168,7 +168,7 @@ enum { kMaxBitDepthAdvice = 3 };
 
 struct RangeAdvice {
     BitDepthAdvice depths[kMaxBitDepthAdvice];  // ascending; unused entries have no call
-    const char* rescaleLeadIn;                  // "Vesk(255 * ("
+    const char* rescaleLeadIn;                  // "Vesk(255 * "
 };
 
 void scaleWarningMessage(const CallRules& rules, const ScaleWarning& warning,

@@ -105,7 +105,7 @@ std::string dimensionsMessage(double count, const char* leadIn = "Convert a colo
                               const char* toGrey = "rgb2gray(img)")
 {
     return printed("Vesk needs a 2-D greyscale image, but the input has %.0f dimensions. "
-                   "For a colour image: %s Vesk(%s), or pass one channel, Vesk(img(:,:,1)). "
+                   "%s Vesk(%s), or pass one channel, Vesk(img(:,:,1)). "
                    "For a volume or a stack of slices: one map over all slices is "
                    "reshape(Vesk(img(:, :)), size(img)); one map per slice is Vesk(img(:, :, k)) "
                    "for each k, or, to compare the slices, each slice against the counts of all: "

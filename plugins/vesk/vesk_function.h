@@ -27,7 +27,7 @@ static const ContrastFunction kVeskFunction = {
      "For intensities 0..1 use Vesk2(img), or scale them to grey levels: Vesk(255 * img).", false},
     {{{4095.0, "12-bit data (0..4095)", "Vesk(uint16(16 * img))"},
       {65535.0, "16-bit data (0..65535)", "Vesk(uint16(img))"}},
-     "Vesk(255 * (img - "}};
+     "Vesk(255 * "}};
 
 }  // namespace vesk
 

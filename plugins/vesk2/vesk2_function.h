@@ -27,7 +27,7 @@ static const ContrastFunction kVesk2Function = {
     {{{255.0, "8-bit data (0..255)", "Vesk2(img / 255)"},
       {4095.0, "12-bit data (0..4095)", "Vesk2(img / 4095)"},
       {65535.0, "16-bit data (0..65535)", "Vesk2(img / 65535)"}},
-     "Vesk2((img - "}};
+     "Vesk2("}};
 
 }  // namespace vesk
 
