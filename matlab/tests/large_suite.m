@@ -1,6 +1,6 @@
 ## vesk_large on images that fit in memory, written by real writers (Octave's
 ## imwrite, libvips' vips, libtiff's tiffcp): striped and tiled, uncompressed,
-## Deflate, LZW and JPEG, every pixel type. The block reader gives every
+## Deflate, LZW, PackBits, CCITT G4 and JPEG, every pixel type (1-bit too). The block reader gives every
 ## region's pixels; the maps read back from the outputs equal Vesk and Vesk2
 ## of the whole image bit for bit, for block sizes that divide the image and
 ## ones that do not; the distribution and level equal the whole call's; the
@@ -26,6 +26,8 @@
 %!    "vips_double",       double(wide) / 65535,      "vips", "--tile --tile-width 16 --tile-height 16 --bigtiff"
 %!    "vips_rgb",          astronaut,                  "vips", "--tile --compression lzw"
 %!    "vips_strips_rgb",   astronaut,                  "vips", ""
+%!    "tiffcp_packbits",   wide,                       "tiffcp", "-c packbits -t -w 48 -l 32"
+%!    "tiffcp_bilevel_g4", camera > 100,               "tiffcp", "-c g4"
 %!  };
 %!endfunction
 
@@ -138,6 +140,28 @@
 %! assert (! isempty (strfind (text, "<BigTIFF>")));
 %! png = imread (fullfile (out, "k_vesk.png"));
 %! assert (size (png), size (map));
+
+## JPEG-compressed files (lossy: the pixels are what imread decodes), grey
+## and YCbCr colour, tiled and striped: the block reader gives imread's
+## pixels, and the maps are the whole call's on them.
+%!test
+%! grey = photograph ("camera.png")(1:200, 1:150);
+%! colour = photograph ("astronaut.png")(1:200, 1:150, :);
+%! jpegs = {"jpeg_grey", grey, "--tile --tile-width 16 --tile-height 16 --compression jpeg"
+%!          "jpeg_ycbcr", colour, "--tile --tile-width 32 --tile-height 32 --compression jpeg"
+%!          "jpeg_strips", colour, "--compression jpeg"};
+%! for k = 1:rows (jpegs)
+%!   file = large_write (folder, jpegs{k, 1}, jpegs{k, 2}, "vips", jpegs{k, 3});
+%!   img = imread (file);
+%!   assert (isequal (vesk_tiff ("read", file, [1 200], [1 150]), img), jpegs{k, 1});
+%!   out = fullfile (folder, [jpegs{k, 1} "_out"]);
+%!   r = vesk_large (file, out, "BlockSize", [64 32], "TileSize", [32 16], "Progress", false);
+%!   [map, dist, smap, level] = whole_call (img);
+%!   assert_same_bits (vesk_tiff ("read", fullfile (out, [jpegs{k, 1} "_vesk.tif"]), [1 200], [1 150]), map, jpegs{k, 1});
+%!   assert_same_bits (vesk_tiff ("read", fullfile (out, [jpegs{k, 1} "_vesk2.tif"]), [1 200], [1 150]), smap, jpegs{k, 1});
+%!   assert_same_bits (r.Distribution, dist);
+%!   assert_same_bits (r.Level, level);
+%! endfor
 
 ## NaN pixels of a float image left out with OmitNaN: NaN in the maps, every
 ## other pixel as the whole call without them.
