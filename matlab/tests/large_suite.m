@@ -82,6 +82,16 @@
 %!   assert (size (vesk_tiff ("read", file, [5 4], [1 3])), size (zeros (0, 3, size (img, 3))));
 %! endfor
 
+## A palette file (Octave's imwrite): the indices and the colour map imread
+## gives.
+%!test
+%! file = fullfile (folder, "palette.tif");
+%! indices = uint8 (mod ((1:40)' * (1:30), 32));
+%! imwrite (indices, jet (32), file);
+%! [img, colours] = imread (file);
+%! [block, map] = vesk_tiff ("read", file, [1 40], [1 30]);
+%! assert ({class(block), double(block), map}, {"uint8", double(img), colours});
+
 ## The maps from file to file equal the whole call, for blocks that divide
 ## the image and blocks that do not, one block larger than the image among
 ## them; the distribution and level too, in the result and in its files.
