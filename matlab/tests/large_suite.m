@@ -1,6 +1,7 @@
 ## vesk_large on images that fit in memory, written by real writers (Octave's
 ## imwrite, libvips' vips, libtiff's tiffcp): striped and tiled, uncompressed,
-## Deflate, LZW, PackBits, CCITT G4 and JPEG, every pixel type (1-bit too). The block reader gives every
+## Deflate, LZW, PackBits, CCITT G4 and JPEG, every pixel type (1-bit too),
+## RGB with its samples interleaved and in separate planes. The block reader gives every
 ## region's pixels; the maps read back from the outputs equal Vesk and Vesk2
 ## of the whole image bit for bit, for block sizes that divide the image and
 ## ones that do not; the distribution and level equal the whole call's; the
@@ -28,6 +29,7 @@
 %!    "vips_strips_rgb",   astronaut,                  "vips", ""
 %!    "tiffcp_packbits",   wide,                       "tiffcp", "-c packbits -t -w 48 -l 32"
 %!    "tiffcp_bilevel_g4", camera > 100,               "tiffcp", "-c g4"
+%!    "tiffcp_rgb_planes", astronaut,                  "tiffcp", "-p separate -c lzw -t -w 32 -l 32"
 %!  };
 %!endfunction
 
