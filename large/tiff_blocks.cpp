@@ -30,18 +30,29 @@ void collectError(const char* module, const char* format, va_list arguments)
 
 void ignoreWarning(const char*, const char*, va_list) {}
 
-struct Handlers {
-    Handlers()
+// libtiff's handlers are the process's: other readers in the host (an
+// image library behind imread) may have set their own. Ours are set for the
+// length of one call and the previous ones put back.
+class HandlerScope {
+public:
+    HandlerScope()
+        : previousError_(TIFFSetErrorHandler(collectError)),
+          previousWarning_(TIFFSetWarningHandler(ignoreWarning))
     {
-        TIFFSetErrorHandler(collectError);
-        TIFFSetWarningHandler(ignoreWarning);
+        lastLibtiffError.clear();
     }
-};
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+    ~HandlerScope()
+    {
+        TIFFSetErrorHandler(previousError_);
+        TIFFSetWarningHandler(previousWarning_);
+    }
 
-void installHandlers()
-{
-    static Handlers handlers;
-}
+private:
+    TIFFErrorHandler previousError_;
+    TIFFErrorHandler previousWarning_;
+};
 
 std::string libtiffSays()
 {
@@ -73,10 +84,9 @@ bool startsLikeTiff(const std::string& path)
     return little || big;
 }
 
+// Opens the file; call with a HandlerScope alive.
 TiffHandle openTiff(const std::string& path)
 {
-    installHandlers();
-    lastLibtiffError.clear();
     if (!startsLikeTiff(path)) {
         throw TiffError("notTiff", path + " is not a TIFF or BigTIFF file (it does not start "
                                           "with a TIFF header)");
@@ -291,6 +301,7 @@ std::size_t bytesPerSample(SampleType type)
 
 TiffInfo readTiffInfo(const std::string& path)
 {
+    const HandlerScope handlers;
     TiffHandle tif = openTiff(path);
     return describe(tif.get(), path);
 }
@@ -298,6 +309,7 @@ TiffInfo readTiffInfo(const std::string& path)
 void readTiffRegion(const std::string& path, std::uint64_t row0, std::uint64_t col0,
                     std::uint64_t rows, std::uint64_t cols, void* out)
 {
+    const HandlerScope handlers;
     TiffHandle tif = openTiff(path);
     TIFF* t = tif.get();
     const TiffInfo info = describe(t, path);
