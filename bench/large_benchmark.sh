@@ -7,7 +7,9 @@
 #             `vips maplut` through a 256-entry table of doubles into a
 #             64-bit float tiled BigTIFF
 #   floor     reading the input once (cat) and writing as many bytes as the
-#             map (dd from /dev/zero), flushed
+#             map (dd from /dev/zero), into the page cache and flushed
+#             (vesk_large flushes its outputs before renaming them; libvips
+#             does not flush)
 #   vesk_large  'Functions', 'Vesk' (one map, as maplut writes one), the
 #             64-bit float output; blocks of 1024 x 1024
 # Each with its wall time and peak resident memory (GNU time). The files go
@@ -50,6 +52,9 @@ rm -f "$work/vips_map.tif"
 
 sync
 read -r read_s read_kb < <(measure sh -c "cat '$work/in.tif' > /dev/null")
+read -r cache_s cache_kb < <(measure dd if=/dev/zero of="$work/floor.bin" bs=1M \
+  count=$((map_bytes / 1048576)) status=none)
+rm -f "$work/floor.bin"
 read -r write_s write_kb < <(measure dd if=/dev/zero of="$work/floor.bin" bs=1M \
   count=$((map_bytes / 1048576)) conv=fsync status=none)
 rm -f "$work/floor.bin"
@@ -65,6 +70,7 @@ read -r large_s large_kb < <(measure octave-cli --no-gui --quiet --eval \
   printf '%-44s %10s %12d\n' "libvips maplut (map, 256 doubles)" "$maplut_s" $((maplut_kb / 1024))
   printf '%-44s %10s %12s\n' "libvips both" "$(awk "BEGIN { print $hist_s + $maplut_s }")" "-"
   printf '%-44s %10s %12d\n' "floor: read the input once (cat)" "$read_s" $((read_kb / 1024))
+  printf '%-44s %10s %12d\n' "floor: write the map's bytes (dd, page cache)" "$cache_s" $((cache_kb / 1024))
   printf '%-44s %10s %12d\n' "floor: write the map's bytes (dd, fsync)" "$write_s" $((write_kb / 1024))
   printf '%-44s %10s %12d\n' "vesk_large, Vesk, double (both passes)" "$large_s" $((large_kb / 1024))
 } | tee "$results"
