@@ -3,6 +3,7 @@
 ## TIFF, truncated files (directory lost; tiles lost), a tile that fails to
 ## decode, an output folder that cannot be made, a disk that fills (a 3 MB
 ## tmpfs the test mounts: root only, else that case is reported skipped),
+## Octave without vesk_tiff.oct,
 ## bad options. Run with run_suite ("large_errors_suite.m").
 
 %!function check_refusal (file, output, identifier, varargin)
@@ -94,6 +95,26 @@
 %! unwind_protect_cleanup
 %!   system (sprintf ("umount '%s'", tmpfs));
 %! end_unwind_protect
+
+## Octave without vesk_tiff.oct (a build without libtiff's headers): the
+## error says what to install; nothing is written.
+%!test
+%! lone = fullfile (folder, "without_reader");
+%! mkdir (lone);
+%! functions = getenv ("VESK_FUNCTIONS_DIR");
+%! copyfile (fullfile (functions, "vesk_large.m"), lone);
+%! copyfile (fullfile (functions, "private"), fullfile (lone, "private"));
+%! script = fullfile (folder, "without_reader.m");
+%! fid = fopen (script, "w");
+%! fprintf (fid, "addpath ('%s');\n", lone);
+%! fprintf (fid, "try\n  vesk_large ('%s', '%s');\ncatch err\n", good, fullfile (folder, "out_lone"));
+%! fprintf (fid, "  printf ('%%s\\n%%s\\n', err.identifier, err.message);\nend\n");
+%! fclose (fid);
+%! octave = fullfile (OCTAVE_HOME (), "bin", "octave-cli");
+%! [~, printed] = system (sprintf ("'%s' --no-gui --norc --quiet '%s'", octave, script));
+%! assert (! isempty (strfind (printed, "vesk_large:noReader")), printed);
+%! assert (! isempty (strfind (printed, "apt-get install libtiff-dev")), printed);
+%! assert (! isfolder (fullfile (folder, "out_lone", ".good.vesk_large")));
 
 ## Bad options: each refused before anything is written.
 %!test
