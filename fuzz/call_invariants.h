@@ -15,12 +15,21 @@ enum class PluginKind { Absolute, Signed };  // Vesk, Vesk2
 void checkCallInvariants(PluginKind plugin, const std::string& name, const FuzzCall& call,
                          const test_support::standin::CallReport& report);
 
-// For a completed call on an image of a class other than double: the double
-// image its conversion makes (for the same call), and the check that that
-// call gave the same outputs and warnings, bit for bit.
+// For a completed call on an image of a class other than double: the same
+// call on the double image its conversion makes, which must give the same
+// outputs and warnings, bit for bit.
 bool needsDoubleCall(const FuzzCall& call, const test_support::standin::CallReport& report);
-test_support::standin::InputMatrix convertedImage(PluginKind plugin, const FuzzCall& call);
-void checkSameAsDoubleCall(const test_support::standin::CallReport& report,
-                           const test_support::standin::CallReport& doubleReport);
+FuzzCall callOnConvertedImage(PluginKind plugin, const FuzzCall& call);
+
+// For a completed call of a piece against exactly its own counts: the plain
+// call on it (with 'omitnan' when the call has it), which must give the same
+// outputs and warnings, bit for bit.
+bool needsPlainCall(PluginKind plugin, const FuzzCall& call,
+                    const test_support::standin::CallReport& report);
+FuzzCall plainCall(const FuzzCall& call);
+
+// other: what otherReport is, for the message ("the double call").
+void checkSameOutputs(const char* other, const test_support::standin::CallReport& report,
+                      const test_support::standin::CallReport& otherReport);
 
 #endif

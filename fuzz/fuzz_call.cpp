@@ -5,7 +5,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+
 #include "class_cases.h"
+#include "reference.h"
 
 using namespace test_support;
 
@@ -252,14 +256,280 @@ uint64_t decodeHugeDimension(ByteReader& reader)
 }
 
 const uint64_t kMaxElements = 2147483647ULL;
+const size_t kLevels = 256;
+
+// An input after the image, and what the call checks make of it.
+struct ExtraInput {
+    standin::InputMatrix input;
+    enum { Counts, OmitNan, UnknownText, NotNumeric, Numeric } role;
+};
+
+bool sameOptionText(const std::u16string& typed, const char* option)
+{
+    if (typed.size() != strlen(option))
+        return false;
+    for (size_t k = 0; k < typed.size(); ++k) {
+        const char16_t c = typed[k];
+        const char16_t lower = c >= u'A' && c <= u'Z' ? (char16_t)(c - u'A' + u'a') : c;
+        if (lower != (char16_t)option[k])
+            return false;
+    }
+    return true;
+}
+
+ExtraInput textExtra(const std::u16string& text)
+{
+    ExtraInput extra{textInput(text), ExtraInput::UnknownText};
+    if (sameOptionText(text, "counts"))
+        extra.role = ExtraInput::Counts;
+    else if (sameOptionText(text, "omitnan"))
+        extra.role = ExtraInput::OmitNan;
+    return extra;
+}
+
+// 'counts' or 'omitnan', each letter upper case where its bit in mask is set.
+std::u16string optionInCase(const char* option, uint8_t mask)
+{
+    std::u16string text;
+    for (size_t k = 0; option[k] != '\0'; ++k)
+        text.push_back((char16_t)((mask >> k) & 1 ? option[k] - 'a' + 'A' : option[k]));
+    return text;
+}
+
+// A text that is an option's, mutated, or any characters at all.
+std::u16string otherText(ByteReader& reader, uint8_t variant)
+{
+    std::u16string text = optionInCase(variant & 1 ? "omitnan" : "counts", reader.next());
+    switch ((variant >> 1) & 3) {
+    case 0: text.push_back((char16_t)reader.next()); break;            // one more character
+    case 1: text.pop_back(); break;                                    // one fewer
+    case 2: text[reader.next() % text.size()] = (char16_t)reader.next(); break;
+    default: {
+        // Any characters, up to past the length the checks read of a text,
+        // some beyond ASCII.
+        const size_t length = reader.next() % 40;
+        text.clear();
+        for (size_t k = 0; k < length; ++k) {
+            const uint8_t c = reader.next();
+            text.push_back(c >= 0xF8 ? (char16_t)(0x100 * c + reader.next()) : (char16_t)c);
+        }
+        break;
+    }
+    }
+    return text;
+}
+
+// A value after the image that is neither text nor numbers.
+standin::InputMatrix notNumericInput(ByteReader& reader)
+{
+    static const mxClassID kNotNumeric[4] = {mxSTRUCT_CLASS, mxCELL_CLASS, mxFUNCTION_CLASS,
+                                             mxDOUBLE_CLASS};
+    const uint8_t tag = reader.next();
+    standin::InputMatrix input =
+        standin::matrixOfClass(kNotNumeric[tag & 3], {(size_t)((tag >> 2) & 1), 1});
+    if (input.classId == mxDOUBLE_CLASS) {
+        // An object whose class is called double, shaped like counts.
+        input.object = true;
+        input.dimensions = {kLevels, 1};
+    }
+    return input;
+}
+
+standin::InputMatrix countsInput(const std::vector<double>& counts, bool row)
+{
+    return row ? standin::doubleMatrix(1, counts.size(), counts)
+               : standin::doubleMatrix(counts.size(), 1, counts);
+}
+
+// Counts of a whole that are wrong in one way, or one way the checks must
+// take: from the image's own counts.
+standin::InputMatrix badCounts(ByteReader& reader, std::vector<double> counts, bool row)
+{
+    const uint8_t kind = reader.next();
+    const size_t level = reader.next();
+    double total = 0.0;
+    for (double count : counts)
+        total += count;
+    switch (kind % 18) {
+    case 0: counts[level] = fromBits(0x7ff8000000000000ULL); break;
+    case 1: counts[level] = INFINITY; break;
+    case 2: counts[level] = -INFINITY; break;
+    case 3: counts[level] = -1.0 - (kind >> 5); break;
+    case 4: counts[level] = -0.0; break;  // a count of 0 all the same
+    case 5: counts[level] += 0.5 / ((kind >> 5) + 1); break;
+    case 6: counts[level] = nextafter(counts[level] + 1.0, 0.0); break;
+    case 7: counts[level] = (kind & 0x80) ? 1e300 : DBL_MAX; break;
+    case 8: counts[level] += kMaxWholeTotal - total; break;        // at the largest total
+    case 9: counts[level] += kMaxWholeTotal - total + 1.0; break;  // one beyond
+    case 10: counts[level] = 9007199254740992.0 * ((kind >> 5) + 1); break;  // 2^53 and more
+    case 11: {
+        // A vector of another length.
+        static const size_t kLengths[8] = {0, 1, 2, 128, 255, 257, 512, 65536};
+        counts.resize(kLengths[kind >> 5]);
+        return countsInput(counts, row);
+    }
+    case 12: {
+        // 256 elements, but not a vector.
+        standin::InputMatrix input = standin::doubleMatrix(16, 16, counts);
+        if (kind & 0x20)
+            input.dimensions = row ? std::vector<size_t>{1, 1, kLevels}
+                                   : std::vector<size_t>{kLevels, 1, 1};
+        else if (kind & 0x40)
+            input.dimensions = {2, 128};
+        return input;
+    }
+    case 13: {
+        // Another class: the counts converted.
+        static const mxClassID kClassesOfCounts[4] = {mxSINGLE_CLASS, mxUINT8_CLASS,
+                                                      mxINT32_CLASS, mxLOGICAL_CLASS};
+        const mxClassID classId = kClassesOfCounts[kind >> 6];
+        standin::InputMatrix input = standin::matrixOfClass(classId, row ? std::vector<size_t>{1, kLevels}
+                                                                        : std::vector<size_t>{kLevels, 1});
+        for (double count : counts) {
+            if (classId == mxSINGLE_CLASS) {
+                const float value = (float)count;
+                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+                input.data.insert(input.data.end(), bytes, bytes + sizeof value);
+            } else if (classId == mxINT32_CLASS) {
+                const int32_t value = (int32_t)std::min(count, 2147483647.0);
+                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+                input.data.insert(input.data.end(), bytes, bytes + sizeof value);
+            } else {
+                input.data.push_back((unsigned char)std::min(count, 255.0));
+            }
+        }
+        return input;
+    }
+    case 14: {
+        standin::InputMatrix input = countsInput(counts, row);
+        input.complex = true;
+        return input;
+    }
+    case 15: {
+        standin::InputMatrix input = countsInput(counts, row);
+        input.sparse = true;
+        return input;
+    }
+    case 16: {
+        // Counts at random levels: the image's own or not.
+        counts.assign(kLevels, 0.0);
+        for (int pairs = kind >> 4; pairs > 0; --pairs)
+            counts[reader.next()] += reader.next() % 8;
+        break;
+    }
+    default: return standin::doubleMatrix(1, 1, {1.0});  // a scalar
+    }
+    return countsInput(counts, row);
+}
+
+ExtraInput decodeExtraInput(ByteReader& reader, const std::vector<double>& ownCounts)
+{
+    const uint8_t tag = reader.next();
+    const uint8_t variant = tag >> 4;
+    const bool row = variant & 1;
+    switch (tag & 15) {
+    case 0:
+    case 1:
+    case 2: return textExtra(optionInCase(variant & 1 ? "omitnan" : "counts", reader.next()));
+    case 3: return textExtra(variant == 15 ? std::u16string() : otherText(reader, variant));
+    case 4: return {notNumericInput(reader), ExtraInput::NotNumeric};
+    case 5:
+    case 6:
+    case 7: return {countsInput(ownCounts, row), ExtraInput::Numeric};
+    case 8:
+    case 9: {
+        // More elements at random levels: small numbers of them, or many.
+        static const double kLarge[8] = {1e3, 65536.0, 2147483647.0, 2147483648.0, 1e12, 3e13,
+                                         35322350018592.0, 1e15};
+        std::vector<double> counts = ownCounts;
+        for (int extras = (variant >> 1) + 1; extras > 0; --extras) {
+            const uint8_t amount = reader.next();
+            counts[reader.next()] += amount < 0xF0 ? amount % 16 : kLarge[amount & 7];
+        }
+        return {countsInput(counts, row), ExtraInput::Numeric};
+    }
+    case 10: {
+        // One level short by one: the first the image holds from a random
+        // level on (any level when it holds none).
+        std::vector<double> counts = ownCounts;
+        const size_t start = reader.next();
+        size_t level = start;
+        for (size_t k = 0; k < kLevels; ++k)
+            if (counts[(start + k) % kLevels] != 0.0) {
+                level = (start + k) % kLevels;
+                break;
+            }
+        counts[level] -= 1.0;
+        return {countsInput(counts, row), ExtraInput::Numeric};
+    }
+    default: {
+        standin::InputMatrix input = badCounts(reader, ownCounts, row);
+        return {input, ExtraInput::Numeric};
+    }
+    }
+}
+
+bool isWholeCount(double count)
+{
+    return count >= 0.0 && isfinite(count) && trunc(count) == count;
+}
+
+// The refusal the counts of a whole must give, or empty: a real, full double
+// vector of 256 whole numbers of at least 0 totalling at most kMaxWholeTotal.
+std::string countsRejection(const standin::InputMatrix& counts, std::vector<double>* values)
+{
+    const std::vector<size_t>& d = counts.dimensions;
+    if (counts.classId != mxDOUBLE_CLASS || counts.sparse || counts.complex || d.size() != 2 ||
+        (d[0] != 1 && d[1] != 1) || d[0] * d[1] != kLevels)
+        return "countsType";
+    double total = 0.0;
+    for (double count : counts.values) {
+        if (!isWholeCount(count))
+            return "countsValue";
+        total += count;
+    }
+    if (total > kMaxWholeTotal)
+        return "countsTotal";
+    *values = counts.values;
+    return "";
+}
 
 }  // namespace
 
-bool decodeFuzzCall(const uint8_t* data, size_t size, FuzzCall& call)
+standin::InputMatrix textInput(const std::u16string& text)
+{
+    standin::InputMatrix input = standin::numericMatrix(
+        mxCHAR_CLASS, 1, text.size(), std::vector<char16_t>(text.begin(), text.end()));
+    if (text.empty())
+        input.dimensions = {0, 0};
+    return input;
+}
+
+std::vector<double> referenceCounts(Plugin plugin, const standin::InputMatrix& image, bool omitNan)
+{
+    std::vector<double> counts(kLevels, 0.0);
+    for (double value : convertedForDoubleCall(plugin, image)) {
+        if (omitNan && value != value)
+            continue;
+        counts[(size_t)(plugin == Plugin::Vesk ? reference::levelOf(value)
+                                               : reference::unitLevelOf(value))] += 1.0;
+    }
+    return counts;
+}
+
+std::vector<standin::InputMatrix> plainInputs(const FuzzCall& call)
+{
+    std::vector<standin::InputMatrix> inputs = {call.inputs[0]};
+    if (call.omitNan)
+        inputs.push_back(textInput(u"omitnan"));
+    return inputs;
+}
+
+bool decodeFuzzCall(Plugin plugin, const uint8_t* data, size_t size, FuzzCall& call)
 {
     ByteReader reader(data, size);
     const uint8_t head = reader.next();
-    static const int kInputCounts[8] = {1, 1, 1, 1, 1, 0, 2, 3};
+    static const int kInputCounts[8] = {1, 1, 1, 1, 4, 0, 2, 3};
     static const int kOutputCounts[8] = {2, 2, 1, 0, 2, 1, 3, -1};
     const int inputCount = kInputCounts[head & 7];
     call.outputCount = kOutputCounts[(head >> 3) & 7];
@@ -307,15 +577,64 @@ bool decodeFuzzCall(const uint8_t* data, size_t size, FuzzCall& call)
 
         image.data = decodeElements(reader, image.classId, elementCount);
     }
+    if (inputCount > 0)
+        call.inputs.push_back(image);
 
-    for (int i = 0; i < inputCount; ++i)
-        call.inputs.push_back(i == 0 ? image : standin::doubleMatrix(1, 1, {1.0}));
+    // The inputs after the image. Counts of a whole are built from the
+    // image's own counts, with or without NaN as the first byte says.
+    const bool countsWithoutNan = reader.next() & 1;
+    const std::vector<double> ownCounts =
+        imageRejection.empty() ? referenceCounts(plugin, image, countsWithoutNan)
+                               : std::vector<double>(kLevels, 0.0);
+    std::string optionRejection;
+    size_t counts = 0;  // the input that holds them, if any
+    for (int i = 1; i < inputCount; ++i) {
+        if (inputCount > 3) {
+            // Refused for their number before any is looked at.
+            call.inputs.push_back(standin::doubleMatrix(1, 1, {1.0}));
+            continue;
+        }
+        const ExtraInput extra = decodeExtraInput(reader, ownCounts);
+        call.inputs.push_back(extra.input);
+        // Checked in order; any fault is an option's.
+        bool* flag = extra.role == ExtraInput::Counts    ? &call.countsOnly
+                     : extra.role == ExtraInput::OmitNan ? &call.omitNan
+                                                         : nullptr;
+        if (flag != nullptr) {
+            if (*flag)
+                optionRejection = "option";
+            *flag = true;
+        } else if (extra.role == ExtraInput::Numeric) {
+            if (counts != 0)
+                optionRejection = "option";
+            counts = call.inputs.size() - 1;
+        } else {
+            optionRejection = "option";
+        }
+    }
+    if (counts != 0 && call.countsOnly)
+        optionRejection = "option";
 
-    if (inputCount != 1)
+    std::string countsFault;
+    if (counts != 0)
+        countsFault = countsRejection(call.inputs[counts], &call.wholeCounts);
+    if (countsFault.empty() && counts != 0 && !call.countsOnly && imageRejection.empty()) {
+        // Decided after counting: a level the piece holds more often.
+        const std::vector<double> pieceCounts = referenceCounts(plugin, image, call.omitNan);
+        for (size_t level = 0; level < kLevels; ++level)
+            if (pieceCounts[level] > call.wholeCounts[level])
+                countsFault = "notInCounts";
+    }
+
+    if (inputCount < 1 || inputCount > 3)
         call.expectedRejection = "nargin";
-    else if (call.outputCount > 2)
+    else if (!optionRejection.empty())
+        call.expectedRejection = optionRejection;
+    else if (call.outputCount > (call.countsOnly ? 1 : 2))
         call.expectedRejection = "nargout";
-    else
+    else if (!imageRejection.empty())
         call.expectedRejection = imageRejection;
+    else
+        call.expectedRejection = countsFault;
     return true;
 }

@@ -40,19 +40,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzCall call;
-    if (!decodeFuzzCall(data, size, call))
+    const Plugin plugin = kPluginKind == PluginKind::Absolute ? Plugin::Vesk : Plugin::Vesk2;
+    if (!decodeFuzzCall(plugin, data, size, call))
         return -1;  // not a call a host could make: keep it out of the corpus
     standin::CallOptions options;
     options.outputCount = call.outputCount;
     const standin::CallReport report = standin::callEntry(pluginEntry(), call.inputs, options);
     checkCallInvariants(kPluginKind, kPluginName, call, report);
+    // The same call again, on what must give the same: the double image of
+    // the conversion, and for a piece against its own counts the plain call.
     if (needsDoubleCall(call, report)) {
+        const FuzzCall doubleCall = callOnConvertedImage(kPluginKind, call);
         const standin::CallReport doubleReport =
-            standin::callEntry(pluginEntry(), {convertedImage(kPluginKind, call)}, options);
-        checkCallInvariants(kPluginKind, kPluginName, FuzzCall{{convertedImage(kPluginKind, call)},
-                                                               call.outputCount, ""},
-                            doubleReport);
-        checkSameAsDoubleCall(report, doubleReport);
+            standin::callEntry(pluginEntry(), doubleCall.inputs, options);
+        checkCallInvariants(kPluginKind, kPluginName, doubleCall, doubleReport);
+        checkSameOutputs("the double call", report, doubleReport);
+    }
+    if (needsPlainCall(kPluginKind, call, report)) {
+        const FuzzCall plain = plainCall(call);
+        const standin::CallReport plainReport =
+            standin::callEntry(pluginEntry(), plain.inputs, options);
+        checkCallInvariants(kPluginKind, kPluginName, plain, plainReport);
+        checkSameOutputs("the call without counts", report, plainReport);
     }
     return 0;
 }

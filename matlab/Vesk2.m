@@ -16,8 +16,26 @@ function varargout = Vesk2(varargin)
 %
 %   Vesk2(IMG) with no output returns SMAP in ans.
 %
-%   Input: IMG is one real, full, 2-D matrix of fewer than 2^31 elements,
-%   of one of these classes; Vesk2(IMG) is always Vesk2(im2double(IMG)):
+%   Pieces of a larger image (tiles, rows, the slices of a volume, files
+%   of one scene) get the maps the whole image would get in one call:
+%     COUNTS = Vesk2(PIECE, 'counts') gives the number of PIECE's elements
+%       at each grey level 0..255 (256 x 1, whole numbers); no map is made.
+%       Sum the counts of all the pieces.
+%     [SMAP, LEVEL] = Vesk2(PIECE, COUNTS) maps PIECE against the whole
+%       whose counts are COUNTS: SMAP is the whole's map at PIECE's
+%       elements, bit for bit, and LEVEL the whole's. COUNTS is a real
+%       double vector of 256 whole numbers of at least 0 that total at most
+%       35322350018592, so wholes far beyond 2^31 elements can be mapped.
+%     Vesk2(IMG, 'omitnan') leaves NaN elements out: they get NaN in SMAP
+%       and are in no count; every other element gets what it gets from
+%       the image without them. Give it to every call on the pieces:
+%       Vesk2(PIECE, 'counts', 'omitnan'), Vesk2(PIECE, COUNTS, 'omitnan').
+%       Without it NaN counts as grey level 0 (with a warning).
+%   The options 'counts' and 'omitnan' may come in any order and case.
+%
+%   Input: IMG (or PIECE) is one real, full, 2-D matrix of fewer than 2^31
+%   elements, of one of these classes; Vesk2(IMG) is always
+%   Vesk2(im2double(IMG)):
 %     double, single  intensities 0..1, such as im2double(img) or
 %                     double(img) / 255 of an 8-bit image. IMG * 255 is
 %                     truncated toward zero; results below 0 count as
@@ -30,17 +48,29 @@ function varargout = Vesk2(varargin)
 %     logical         false 0, true 1
 %   An empty IMG gives an empty SMAP of the same size and a LEVEL of 0.
 %
-%   Warning Vesk2:greyLevelScale: a double or single IMG whose every value
-%   is a whole number, some above 1, holds grey levels (such as
-%   double(imread(...)) gives), not intensities: every value from 1 up falls
-%   into level 255. Pass Vesk2(IMG / 255), or use Vesk(IMG). The outputs are
-%   the same with or without the warning. To silence it:
-%     warning('off', 'Vesk2:greyLevelScale')
+%   Warnings (each at most once a call; the outputs are the same with or
+%   without them; each says how to silence it, such as
+%   warning('off', 'Vesk2:greyLevelScale')):
+%     Vesk2:greyLevelScale  a double or single IMG whose every value is a
+%                           whole number, some above 1, holds grey levels
+%                           (such as double(imread(...)) gives), not
+%                           intensities: every value from 1 up falls into
+%                           level 255. The advice fits the largest value:
+%                           Vesk2(IMG / 255), IMG / 4095 (12-bit) or
+%                           IMG / 65535 (16-bit); or use Vesk(IMG)
+%     Vesk2:outOfRange      a double or single IMG with finite values whose
+%                           product with 255 lies outside 0..255 after
+%                           truncation, which count as level 0 or 255 (not
+%                           given with Vesk2:greyLevelScale): the message
+%                           gives how many, the range found and a rescale
+%     Vesk2:nanElements     NaN elements, counted as level 0: the message
+%                           gives how many; 'omitnan' leaves them out
 %
 %   Bad input gets an error with one of these identifiers, and a message
 %   that says what to pass instead:
-%     Vesk2:nargin            not exactly one input
-%     Vesk2:nargout           more than two outputs asked for
+%     Vesk2:nargin            no input, or more than three
+%     Vesk2:nargout           more than two outputs asked for; more than
+%                             one with 'counts'
 %     Vesk2:unsupportedClass  any other class: int8, int32, uint32, int64
 %                             or uint64 (the message gives the conversion
 %                             of the class's range to 0..1, such as
@@ -51,15 +81,30 @@ function varargout = Vesk2(varargin)
 %                             an object, whatever its class is named (pass
 %                             the numeric image, Vesk2(double(OBJ)) where
 %                             its class defines double)
+%     Vesk2:option            an argument after the image that is no known
+%                             option and no numeric array; an option given
+%                             twice; 'counts' with a counts vector; two
+%                             counts vectors
+%     Vesk2:countsType        COUNTS not a real, full double vector of 256
+%                             elements (the counts of every piece summed)
+%     Vesk2:countsValue       a count that is NaN, infinite, negative or
+%                             not a whole number
+%     Vesk2:countsTotal       counts totalling more than 35322350018592
+%     Vesk2:notInCounts       PIECE holds a grey level more often than
+%                             COUNTS does: it is no part of that whole
 %     Vesk2:sparse            a sparse matrix (use full(IMG))
 %     Vesk2:complex           a complex matrix (use real(IMG) or abs(IMG))
-%     Vesk2:notMatrix         more than two dimensions, such as an RGB image
-%                             (use rgb2gray(IMG); any(IMG, 3) for a logical
-%                             one; or one channel, IMG(:,:,1))
+%     Vesk2:notMatrix         more than two dimensions: an RGB image (use
+%                             rgb2gray(IMG); any(IMG, 3) for a logical one;
+%                             or one channel, IMG(:,:,1)), or a volume or
+%                             stack of slices (one map over all slices:
+%                             reshape(Vesk2(IMG(:, :)), size(IMG)); one map a
+%                             slice: Vesk2(IMG(:, :, K)) in a loop; or the
+%                             slices as pieces with one COUNTS)
 %     Vesk2:tooLarge          more than 2^31 - 1 elements, or a dimension
-%                             of 2^31 or more (tiles of fewer elements
-%                             each get their own contrast map, not the
-%                             whole image's)
+%                             of 2^31 or more (split it into pieces: sum
+%                             their counts, then map each piece against
+%                             them)
 %     Vesk2:outOfMemory       (Octave-native functions) the map or the
 %                             scratch does not fit in memory: the message
 %                             gives both sizes in MiB (a uint8 or logical
@@ -83,6 +128,18 @@ function varargout = Vesk2(varargin)
 %     [smap, level] = Vesk2(img);
 %     imagesc(smap, [-1 1]); axis image; colorbar
 %     leastContrastLevel = level * 255
+%
+%   Example with pieces (the slices of a volume, one map over all):
+%     volume = uint8(randi([0 255], 64, 64, 5));
+%     counts = zeros(256, 1);
+%     for k = 1:size(volume, 3)
+%       counts = counts + Vesk2(volume(:, :, k), 'counts');
+%     end
+%     map = zeros(size(volume));
+%     for k = 1:size(volume, 3)
+%       map(:, :, k) = Vesk2(volume(:, :, k), counts);
+%     end
+%     isequal(map, reshape(Vesk2(volume(:, :)), size(volume)))
 %
 %   vesk_demo draws these maps for photographs, such as imread gives them.
 %

@@ -1,8 +1,15 @@
-function results = vesk_batch(varargin)
+function [results, counts] = vesk_batch(varargin)
 %VESK_BATCH  Vesk and Vesk2 over many image files, serially or in parallel.
 %   RESULTS = vesk_batch(FILES) reads every file of the cell array FILES
 %   with imread, converts colour images to grey, calls Vesk and Vesk2 on
 %   each and returns one row of RESULTS per file, in the order of FILES.
+%   A TIFF file of several pages (a time-lapse or z-stack, as microscopes
+%   and ImageJ write them; counted with imfinfo, each read with
+%   imread(FILE, K)) gives one row per page, in page order, with its page
+%   number K in the field page, and outputs named NAME_pK (K in four
+%   digits: NAME_p0002.mat, ...). The field and CSV column page are there
+%   when the batch holds such a file (empty for files of one image), so a
+%   batch of single images keeps its rows, table and names.
 %
 %   RESULTS = vesk_batch(FOLDER, PATTERN) does the same for the files of
 %   FOLDER that match PATTERN ('*.png', or a cell array such as
@@ -69,7 +76,8 @@ function results = vesk_batch(varargin)
 %                     vesk_batch_merge makes one table of the shares.
 %     'ReturnMaps'    true: RESULTS also holds the maps (default false).
 %     'CsvFile'       a file to write RESULTS to as a table, one line per
-%                     image (default: none). Columns: file, class, rows,
+%                     image (default: none). Columns: file (then page
+%                     and counts, when the rows have them), class, rows,
 %                     columns, channels, level, distribution_1 ..
 %                     distribution_101, errorIdentifier, errorMessage
 %                     (RFC 4180: text in double quotes, inner quotes
@@ -85,13 +93,39 @@ function results = vesk_batch(varargin)
 %     'Progress'      true (default): a line when the batch starts, one
 %                     every 5 seconds with images done, total and rate, and
 %                     a summary at the end. With parcellfun, its own
-%                     counter on stderr replaces the 5-second lines.
+%                     counter on stderr replaces the 5-second lines. With
+%                     Counts 'batch' the counting pass gives such lines
+%                     first, of files counted.
 %     'Reader'        a function IMG = READER(FILE) to read files that
-%                     imread does not (for example @dicomread). Default:
-%                     imread, whose colour map, if any, is used.
+%                     imread does not (for example @dicomread): one image
+%                     per file. Default: imread, whose colour map, if any,
+%                     is used.
+%     'Counts'        'image' (default): each image's maps against its own
+%                     level counts. 'batch': one contrast table for the
+%                     whole batch, every image's (every page's) maps
+%                     against the level counts of all its images summed,
+%                     Vesk(IMG, COUNTS): a first pass counts every image
+%                     (Vesk(IMG, 'counts'), Vesk2 alike), then the maps are
+%                     made. [RESULTS, COUNTS] = vesk_batch(...) returns the
+%                     sums (COUNTS.Vesk, COUNTS.Vesk2: 256 x 1); rows get
+%                     the field counts ('batch', also a CSV column after
+%                     file and page); OutputFolder gets counts.mat (the
+%                     sums and the files; an image named counts gets
+%                     counts_K) and counts/NAME.mat, each file's counts.
+%                     With Shard every share counts every file of the
+%                     batch (it needs them all); with Resume a file's
+%                     counts are read from counts/NAME.mat while the file
+%                     is unchanged, and the sums are part of what makes an
+%                     image complete: a batch whose counts changed (a file
+%                     added, changed or removed) computes every map again.
+%                     Workers, Shard and Resume give the same bits as a
+%                     serial run.
 %
 %   RESULTS is an N x 1 struct array with the fields
 %     file             the file name, as given or as found in FOLDER
+%     page             the page of a TIFF stack ([] for a file of one
+%                      image; only in a batch with a stack)
+%     counts           'batch' (only with 'Counts', 'batch')
 %     distribution     Vesk's 101 x 1 contrast distribution ([] without it)
 %     level            Vesk2's least-contrast level ([] without it)
 %     size, class      size and class of the image as read
@@ -100,7 +134,8 @@ function results = vesk_batch(varargin)
 %     map, signedMap   the maps (only with 'ReturnMaps', true)
 %     outputFiles      the files written (only with 'OutputFolder')
 %   A failed image has empty results; the others are not affected.
-%   Failures: vesk_batch:unreadable (the file could not be read),
+%   Failures: vesk_batch:unreadable (the file or page could not be read,
+%   or imfinfo could not count a TIFF file's pages),
 %   vesk_batch:notGrey (no grey image could be made of it),
 %   vesk_batch:writeFailed (its maps could not be written), or the
 %   plug-in's own refusal, such as Vesk:unsupportedClass.
@@ -108,7 +143,8 @@ function results = vesk_batch(varargin)
 %   Errors (the call stops): vesk_batch:nargin (no files), vesk_batch:files
 %   (not a list of file names), vesk_batch:folder (no such folder),
 %   vesk_batch:pattern, vesk_batch:option (a bad option or value),
-%   vesk_batch:outputFolder (it cannot be made), vesk_batch:csvFile (it
+%   vesk_batch:outputFolder (it, or its counts.mat, cannot be made),
+%   vesk_batch:csvFile (it
 %   cannot be written), vesk_batch:noOutputFolder (Resume without one),
 %   vesk_batch:noArrayTask, vesk_batch:arrayTask (Shard 'auto' outside a
 %   job array task, or in one whose tasks are no range).
@@ -154,21 +190,35 @@ settings = struct('vesk', vesk, 'vesk2', vesk2, ...
                   'returnMaps', options.returnMaps, 'outputFolder', options.outputFolder, ...
                   'reader', {options.reader}, ...
                   'hostRgb2gray', exist('rgb2gray') ~= 0, ...  %#ok<EXIST>
-                  'warnings', '', ...
+                  'warnings', '', 'resume', options.resume, 'counting', false, 'counts', [], ...
                   'fingerprint', sprintf('vesk_batch 1|%d%d|%s', vesk, vesk2, readerText));
-settings.row = batch_record('', settings);
 % The output folder and a separator, as fullfile joins them, made once.
 settings.outputPrefix = fullfile(settings.outputFolder, 'x');
 settings.outputPrefix(end) = [];
 % What an image's outputs are named after its stem: the MAT file, Vesk's and Vesk2's PNG images.
 settings.outputSuffixes = struct('mat', '.mat', 'vesk', '_vesk.png', 'vesk2', '_vesk2.png');
-if isempty(options.shard)
-    stems = batch_stems(files);
+% Counts 'batch': the name of the batch's counts file (with the MAT suffix), kept from the images.
+settings.countsStem = 'counts';
+if ~isempty(options.shard)
+    files = sort(files);  % shares of the sorted list, whose output names are those of the whole list
+end
+if options.batchCounts
+    stems = batch_stems([files; {settings.countsStem}]);  % no image takes the counts file's name
+    stems(end) = [];
 else
-    % Share K of N: positions K, K + N, K + 2N, ... of the sorted list, whose
-    % output names are those of the whole list.
-    files = sort(files);
     stems = batch_stems(files);
+end
+counts = [];
+if options.batchCounts
+    % Every file of the batch, every share's too: each share needs them all.
+    [settings, counts, engine] = batchCounts(files, stems, settings, options);
+    if strcmp(engine, 'serial')
+        options.workers = 1;  % the maps serially too (a share is no larger), warned once
+    end
+end
+settings.row = batch_record('', settings);
+if ~isempty(options.shard)
+    % Share K of N: positions K, K + N, K + 2N, ... of the sorted list.
     take = options.shard(1):options.shard(2):numel(files);
     files = files(take);
     stems = stems(take);
@@ -188,9 +238,12 @@ if any(pending)
                                     options.progress, @runChunk);
 end
 if isempty(records)
-    results = repmat(batch_record('', settings), 0, 1);
+    results = repmat(settings.row, 0, 1);
 else
     results = reshape([records{:}], [], 1);
+end
+if all(cellfun('isempty', {results.page}))
+    results = rmfield(results, 'page');  % no file of several images: the rows as ever
 end
 if ~isempty(options.csvFile)
     csvFile = options.csvFile;
@@ -199,6 +252,51 @@ if ~isempty(options.csvFile)
         csvFile = fullfile(folder, sprintf('%s.shard-%d-of-%d%s', name, options.shard, extension));
     end
     batch_table(csvFile, results);
+end
+end
+
+function [settings, counts, engine] = batchCounts(files, stems, settings, options)
+% Counts 'batch': the level counts of every image of FILES summed (for
+% Vesk and Vesk2 apart, each reading levels its own way), in SETTINGS for
+% the maps and in the fingerprint of their outputs (Resume), and written to
+% counts.mat in the OutputFolder. ENGINE: the one batch_engine counted on.
+if ~isempty(settings.outputFolder)
+    counting = settings;
+    counting.counting = true;
+    batch_outputs('folders', counting);
+end
+settings.counting = true;
+[rows, engine] = batch_engine(files, stems, settings, options.workers, options.progress, ...
+                              @runChunk);
+settings.counting = false;
+settings.counts = struct('vesk', zeros(256, 1), 'vesk2', zeros(256, 1));
+if ~isempty(rows)
+    rows = [rows{:}];
+    % Whole numbers below 2^53: the same sums in any order.
+    settings.counts.vesk = sum([rows.vesk], 2);
+    settings.counts.vesk2 = sum([rows.vesk2], 2);
+end
+settings.fingerprint = sprintf('%s|batch%s', settings.fingerprint, ...
+                               sprintf(' %.17g', settings.counts.vesk, settings.counts.vesk2));
+counts = struct();
+if settings.vesk
+    counts.Vesk = settings.counts.vesk;
+end
+if settings.vesk2
+    counts.Vesk2 = settings.counts.vesk2;
+end
+if ~isempty(settings.outputFolder)
+    saved = counts;
+    saved.files = files;
+    target = [settings.outputPrefix settings.countsStem settings.outputSuffixes.mat];
+    try
+        batch_atomic(target, saved, '-v7');
+    catch err
+        if ~exist(target, 'file')  % else another share wrote the same counts meanwhile
+            error('vesk_batch:outputFolder', 'vesk_batch: cannot write %s: %s', target, ...
+                  err.message);
+        end
+    end
 end
 end
 

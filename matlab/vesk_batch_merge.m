@@ -71,31 +71,37 @@ end
 
 [rows, tables] = sourceRows(sources);
 files = {rows.file}';
-[sortedFiles, order] = sort(files);
-twice = strcmp(sortedFiles(1:end - 1), sortedFiles(2:end));
+% Each row is a file's, or a page's of a file of several images.
+pages = zeros(numel(rows), 1);
+if isfield(rows, 'page')
+    paged = ~cellfun('isempty', {rows.page});
+    pages(paged) = [rows(paged).page];
+end
+[names, ~, position] = unique(files);
+missing = cell(0, 1);
+if ~isempty(options.files)
+    list = fileList(options);
+    [listed, position] = ismember(files, list);
+    if ~all(listed)
+        error('vesk_batch_merge:notInFiles', ['vesk_batch_merge: %s is in a share but not ' ...
+              'in Files; give the list the batch was given.'], files{find(~listed, 1)});
+    end
+    names = list;
+    missing = reshape(list(~ismember(list, files)), [], 1);
+end
+keys = sortrows([reshape(position, [], 1), pages, (1:numel(rows))']);
+twice = all(diff(keys(:, 1:2), 1, 1) == 0, 2);
 if any(twice)
     error('vesk_batch_merge:duplicate', ['vesk_batch_merge: %s is in two shares; merge the ' ...
-          'shares of one run only.'], sortedFiles{find(twice, 1)});
+          'shares of one run only.'], names{keys(find(twice, 1), 1)});
 end
-missing = cell(0, 1);
+results = rows(keys(:, 3));
 if isempty(options.files)
-    results = rows(order);
     warnMissingShares(tables);
-else
-    list = fileList(options);
-    [found, where] = ismember(list, files);
-    unknown = ~ismember(files, list);
-    if any(unknown)
-        error('vesk_batch_merge:notInFiles', ['vesk_batch_merge: %s is in a share but not ' ...
-              'in Files; give the list the batch was given.'], files{find(unknown, 1)});
-    end
-    results = rows(where(found));
-    missing = reshape(list(~found), [], 1);
-    if ~isempty(missing)
-        warning('vesk_batch_merge:missing', ['vesk_batch_merge: %d of %d files are in no ' ...
-                'share, first %s; run their share again (with Resume).'], numel(missing), ...
-                numel(list), missing{1});
-    end
+elseif ~isempty(missing)
+    warning('vesk_batch_merge:missing', ['vesk_batch_merge: %d of %d files are in no ' ...
+            'share, first %s; run their share again (with Resume).'], numel(missing), ...
+            numel(names), missing{1});
 end
 results = reshape(results, [], 1);
 if ~isempty(options.csvfile)
@@ -116,13 +122,14 @@ if ~iscell(sources)
     sources = {sources};
 end
 fields = {'file', 'distribution', 'level', 'size', 'class', 'errorIdentifier', 'errorMessage'};
-rows = cell2struct(cell(numel(fields), 0), fields, 1);
+optional = {'page', 'counts'};  % where a batch had a file of several images; Counts 'batch'
+parts = {};
 tables = {};
 for k = 1:numel(sources)
     source = sources{k};
     if isstruct(source) && all(isfield(source, fields))
-        kept = rmfield(source, setdiff(fieldnames(source), fields));
-        rows = [rows; orderfields(reshape(kept, [], 1), rows)]; %#ok<AGROW>
+        kept = [fields, optional(isfield(source, optional))];
+        parts{end + 1} = rmfield(reshape(source, [], 1), setdiff(fieldnames(source), kept)); %#ok<AGROW>
     elseif ischar(source) && any(source == '*')
         found = dir(source);
         if isempty(found)
@@ -131,15 +138,32 @@ for k = 1:numel(sources)
         folder = fileparts(source);
         for f = 1:numel(found)
             tables{end + 1} = fullfile(folder, found(f).name); %#ok<AGROW>
-            rows = [rows; batch_read_table(tables{end})]; %#ok<AGROW>
+            parts{end + 1} = batch_read_table(tables{end}); %#ok<AGROW>
         end
     elseif ischar(source)
         tables{end + 1} = source; %#ok<AGROW>
-        rows = [rows; batch_read_table(source)]; %#ok<AGROW>
+        parts{end + 1} = batch_read_table(source); %#ok<AGROW>
     else
         error('vesk_batch_merge:sources', ['vesk_batch_merge: a source must be a CSV file ' ...
               'name, a pattern or the results of vesk_batch, not a %s.'], class(source));
     end
+end
+% The fields of every part: the optional ones any part has, in the order
+% of vesk_batch's rows (page after file, counts after errorMessage).
+present = optional(cellfun(@(name) any(cellfun(@(part) isfield(part, name), parts)), optional));
+order = [fields(1), intersect(present, {'page'}), fields(2:end), intersect(present, {'counts'})];
+rows = cell2struct(cell(numel(order), 0), order, 1);
+for k = 1:numel(parts)
+    part = parts{k};
+    if isempty(part)
+        continue;
+    end
+    for name = present
+        if ~isfield(part, name{1})
+            [part.(name{1})] = deal([]);
+        end
+    end
+    rows = [rows; orderfields(part, order)]; %#ok<AGROW>
 end
 end
 

@@ -8,7 +8,11 @@ function ok = vesk_selftest()
 %   for bit (-0 included) with a reference written in plain M code
 %   (private/reference_vesk.m, private/reference_vesk2.m). Element 101 of
 %   Vesk's distribution must be the lowest of the grey levels that share
-%   the smallest contrast, on every platform. It prints one line per group
+%   the smallest contrast, on every platform. Images of every class split
+%   into tiles must give, through their counts, each tile's part of the
+%   whole image's outputs; 'omitnan' must leave NaN elements out; wholes
+%   beyond 2^31 elements, known only by their counts, must map their pieces
+%   exactly. It prints one line per group
 %   of checks and a summary, and raises an error with the identifier
 %   vesk_selftest:failed when any check failed.
 %
@@ -103,10 +107,18 @@ end
 end
 
 function problem = checkCall(name, check)
-% '' when NAME(CHECK.img) gives CHECK.first and CHECK.second, bit for bit;
-% otherwise what differs.
+% '' when NAME(CHECK.img, CHECK.args{:}) gives CHECK.first and
+% CHECK.second, bit for bit (one output, and CHECK.second empty, for a
+% 'counts' call), or when CHECK.run(NAME) does; otherwise what differs.
 try
-    [first, second] = feval(name, check.img);
+    if ~isempty(check.run)
+        [first, second] = check.run(name);
+    elseif any(strcmpi(check.args, 'counts'))
+        first = feval(name, check.img, check.args{:});
+        second = [];
+    else
+        [first, second] = feval(name, check.img, check.args{:});
+    end
 catch err
     problem = sprintf('error %s: %s', err.identifier, err.message);
     return;
@@ -118,7 +130,8 @@ end
 end
 
 function problem = bitDifference(actual, expected, what)
-% '' when ACTUAL is a real double of EXPECTED's size and bits (-0 is not 0).
+% '' when ACTUAL is a real double of EXPECTED's size and bits (-0 is not 0;
+% a NaN matches a NaN, whose bits differ between hosts).
 problem = '';
 if ~isa(actual, 'double') || ~isreal(actual)
     problem = sprintf('%s of class %s, expected a real double', what, class(actual));
@@ -132,7 +145,7 @@ end
 if isempty(actual)
     return;
 end
-differ = find(bits(actual) ~= bits(expected));
+differ = find(bits(actual) ~= bits(expected) & ~(isnan(actual(:)) & isnan(expected(:))));
 if ~isempty(differ)
     k = differ(1);
     problem = sprintf('%s: %d elements differ; first, element %d: %.17g, expected %.17g', ...
@@ -165,6 +178,12 @@ for n = 1:numel(names)
         groups(end + 1, :) = {names{n}, [classes{k} ' images'], ...
                               referenceChecks(names{n}, images)}; %#ok<AGROW>
     end
+    for k = 1:numel(classes)
+        groups(end + 1, :) = {names{n}, [classes{k} ' pieces'], ...
+                              piecesChecks(names{n}, classes{k})}; %#ok<AGROW>
+    end
+    groups(end + 1, :) = {names{n}, 'omitnan', omitNaNChecks(names{n})}; %#ok<AGROW>
+    groups(end + 1, :) = {names{n}, 'wholes > 2^31', largeWholeChecks(names{n})}; %#ok<AGROW>
 end
 end
 
@@ -193,8 +212,17 @@ checks(end + 1) = check('0 and 1 tie: the lower', [0 1], [-1 1], 0);
 checks(end + 1) = check('one level: -0', repmat(0.5, 3, 4), -zeros(3, 4), 127 / 255);
 end
 
-function c = check(what, img, first, second)
-c = struct('what', what, 'img', img, 'first', first, 'second', second);
+function c = check(what, img, first, second, args, run)
+% A check of NAME(IMG, ARGS{:}) (ARGS {} when not given), or of RUN(NAME)
+% when RUN is given: it must give FIRST and SECOND.
+if nargin < 5
+    args = {};
+end
+if nargin < 6
+    run = [];
+end
+c = struct('what', what, 'img', img, 'args', {args}, 'first', first, 'second', second, ...
+           'run', run);
 end
 
 function images = veskEdgeCases()
@@ -320,7 +348,172 @@ u = mod((1:n)' * m + c, 2^32) / 2^32;
 end
 
 % ---------------------------------------------------------------------------
+% Pieces: an image split into tiles, each tile's counts summed, each tile
+% against those counts; and 'omitnan'
+
+function checks = piecesChecks(name, className)
+% Images of the class split into tiles at cuts from NOISE (empty tiles
+% among them): each tile's counts, each tile's outputs against the counts
+% of all tiles summed, and the tiles put together (the map in place, Vesk's
+% dist(1:100) summed, dist(101) and Vesk2's level the same from every tile)
+% against the whole image's outputs.
+shapes = [1 1; 1 9; 9 1; 16 16; 31 17; 0 5];
+checks = check('', [], [], []);
+checks(:) = [];
+for s = 1:size(shapes, 1)
+    r = shapes(s, 1);
+    c = shapes(s, 2);
+    img = inClass(reshape(noise(r * c, 50 + s), r, c), className, name);
+    tiles = tiling(r, c, 60 + s);
+    checks = [checks, tilesChecks(name, img, tiles, {}, sprintf('%d x %d', r, c))]; %#ok<AGROW>
+end
+end
+
+function checks = tilesChecks(name, img, tiles, options, what)
+% The checks of IMG split into TILES (each a cell of row and column
+% indices), the calls given OPTIONS ({} or {'omitnan'}).
+checks = check('', [], [], []);
+checks(:) = [];
+counts = zeros(256, 1);
+for t = 1:numel(tiles)
+    tileCounts = reference(name, img(tiles{t}{:}), [{'counts'}, options]);
+    checks(end + 1) = check(sprintf('%s, counts of tile %d', what, t), img(tiles{t}{:}), ...
+                            tileCounts, [], [{'counts'}, options]); %#ok<AGROW>
+    counts = counts + tileCounts;
+end
+for t = 1:numel(tiles)
+    [first, second] = reference(name, img(tiles{t}{:}), [{counts}, options]);
+    checks(end + 1) = check(sprintf('%s, tile %d', what, t), img(tiles{t}{:}), first, second, ...
+                            [{counts}, options]); %#ok<AGROW>
+end
+[first, second] = reference(name, img, options);
+checks(end + 1) = check(sprintf('%s, %d tiles put together', what, numel(tiles)), img, ...
+                        first, second, {}, @(f) tilesPutTogether(f, img, tiles, options));
+end
+
+function [first, second] = tilesPutTogether(name, img, tiles, options)
+% The outputs of NAME on the whole IMG, made from those on its TILES. When
+% the tiles disagree on dist(101) or the level, that output is NaN.
+counts = zeros(256, 1);
+for t = 1:numel(tiles)
+    counts = counts + feval(name, img(tiles{t}{:}), 'counts', options{:});
+end
+first = zeros(size(img));
+second = [];
+for t = 1:numel(tiles)
+    [tileFirst, tileSecond] = feval(name, img(tiles{t}{:}), counts, options{:});
+    first(tiles{t}{:}) = tileFirst;
+    if isempty(second)
+        second = tileSecond;
+    elseif strcmp(name, 'Vesk')
+        second(1:100) = second(1:100) + tileSecond(1:100);
+        if ~isequal(bits(second(101)), bits(tileSecond(101)))
+            second(101) = NaN;
+        end
+    elseif ~isequal(bits(second), bits(tileSecond))
+        second = NaN;
+    end
+end
+end
+
+function tiles = tiling(r, c, seed)
+% Bands of rows, each cut into columns at cuts of its own; repeated cuts
+% make empty tiles.
+rowCuts = cutsIn(r, seed);
+tiles = {};
+for b = 1:numel(rowCuts) - 1
+    colCuts = cutsIn(c, seed + b);
+    for t = 1:numel(colCuts) - 1
+        tiles{end + 1} = {rowCuts(b) + 1:rowCuts(b + 1), colCuts(t) + 1:colCuts(t + 1)}; %#ok<AGROW>
+    end
+end
+end
+
+function at = cutsIn(n, seed)
+at = [0; sort(min(floor(noise(3, seed) * (n + 1)), n)); n];
+end
+
+function checks = omitNaNChecks(name)
+% 'omitnan': NaN elements get NaN and are in no count; the others' results
+% are those of the image without them; in tiles too.
+scale = 1;
+if strcmp(name, 'Vesk2')
+    scale = 1 / 255;
+end
+spread = reshape(noise(600, 80), 30, 20) * 256 * scale;
+spread(1:5:end) = NaN;
+corner = reshape(noise(600, 81), 30, 20) * 256 * scale;
+corner(1:10, 1:5) = NaN;
+images = {
+    'all NaN',                NaN(3, 4)
+    'NaN beside one level',   [NaN 5 5 NaN] * scale
+    '-0 and 0 beside NaN',    [NaN 0 -0 NaN 3] * scale
+    'a fifth NaN',            spread
+    'NaN in one corner',      corner
+    };
+checks = check('', [], [], []);
+checks(:) = [];
+classes = {'double', 'single'};
+for k = 1:size(images, 1)
+    for n = 1:numel(classes)
+        img = feval(classes{n}, images{k, 2});
+        what = sprintf('%s (%s)', images{k, 1}, classes{n});
+        [first, second] = reference(name, img, {'omitnan'});
+        checks(end + 1) = check(what, img, first, second, {'omitnan'}); %#ok<AGROW>
+        kept = ~isnan(img);
+        [first, second] = reference(name, img(kept), {});
+        checks(end + 1) = check([what ', against the image without NaN'], img, first, second, ...
+                                {}, @(f) withoutNaN(f, img)); %#ok<AGROW>
+        checks = [checks, tilesChecks(name, img, tiling(size(img, 1), size(img, 2), 90 + k), ...
+                                      {'omitnan'}, what)]; %#ok<AGROW>
+    end
+end
+end
+
+function [first, second] = withoutNaN(name, img)
+% NAME(IMG, 'omitnan') at the elements that are not NaN.
+[map, second] = feval(name, img, 'omitnan');
+first = map(~isnan(img));
+end
+
+function checks = largeWholeChecks(name)
+% Wholes beyond 2^31 elements, known by their counts only: copies of a
+% tile, every level equally often up to the largest total taken
+% (contrasts up to 2^53), and a skewed one.
+tile = uint8(reshape(floor(noise(4096, 70) * 256), 64, 64));
+tileCounts = reference(name, tile, {'counts'});
+largest = 35322350018592;
+even = repmat(floor(largest / 256), 256, 1);
+even(1) = even(1) + largest - sum(even);
+skewed = floor(((1:256)' .^ 3) / sum((1:256) .^ 3) * 3e12) + 4096;
+wholes = {
+    'copies of a tile',          (2^31 / 4096 + 3) * tileCounts
+    'the largest total',         even
+    'skewed, 3e12 elements',     skewed
+    };
+pieces = {tile, tile(1:7, 1:3)', zeros(0, 3, 'uint8')};
+checks = check('', [], [], []);
+checks(:) = [];
+for w = 1:size(wholes, 1)
+    for p = 1:numel(pieces)
+        [first, second] = reference(name, pieces{p}, wholes(w, 2));
+        checks(end + 1) = check(sprintf('%s, piece %d', wholes{w, 1}, p), pieces{p}, ...
+                                first, second, wholes(w, 2)); %#ok<AGROW>
+    end
+end
+end
+
+% ---------------------------------------------------------------------------
 % The reference: the definitions written plainly (private/reference_*.m)
+
+function varargout = reference(name, img, args)
+% The reference's outputs for NAME(IMG, ARGS{:}), IMG in any class taken.
+if strcmp(name, 'Vesk')
+    [varargout{1:max(nargout, 1)}] = reference_vesk(asGreyLevels(img), args{:});
+else
+    [varargout{1:max(nargout, 1)}] = reference_vesk2(asIntensities(img), args{:});
+end
+end
 
 function checks = referenceChecks(name, images)
 % The checks of the images (rows: what, image) against the reference.
@@ -329,13 +522,8 @@ checks(:) = [];
 for k = 1:size(images, 1)
     img = images{k, 2};
     what = sprintf('%s (%s)', images{k, 1}, class(img));
-    if strcmp(name, 'Vesk')
-        [map, dist] = reference_vesk(asGreyLevels(img));
-        checks(end + 1) = check(what, img, map, dist); %#ok<AGROW>
-    else
-        [smap, level] = reference_vesk2(asIntensities(img));
-        checks(end + 1) = check(what, img, smap, level); %#ok<AGROW>
-    end
+    [first, second] = reference(name, img, {});
+    checks(end + 1) = check(what, img, first, second); %#ok<AGROW>
 end
 end
 

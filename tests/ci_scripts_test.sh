@@ -50,7 +50,7 @@ rows=$("${OCTAVE_CLI:-octave-cli}" --no-gui --no-init-file --quiet --eval \
   "addpath('$root/matlab/tests'); printf('%d', rows(refused_calls()))")
 [[ $(wc -l < "$work/refused_calls.tsv") == "$rows" ]] || fail "exported $(wc -l < "$work/refused_calls.tsv") of $rows rows"
 awk -F '\t' 'NF != 3 { exit 1 }' "$work/refused_calls.tsv" || fail "a row without three fields"
-grep -qP '^F \(\);\tnargin\texactly one input$' "$work/refused_calls.tsv" || fail "no row for F ()"
+grep -qP '^F \(\);\tnargin\tat most two more inputs$' "$work/refused_calls.tsv" || fail "no row for F ()"
 
 echo "-- octave-package-selftest.sh"
 bash "$root/tools/ci/octave-package-selftest.sh" "$folder" | tee "$work/selftest.log"

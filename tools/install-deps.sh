@@ -30,9 +30,9 @@ demo=(cmake g++ make binutils octave octave-dev gnuplot-nox fonts-freefont-otf g
       libtiff-dev)
 bench=("${demo[@]}" libbenchmark-dev octave-parallel slurm-wlm munge)
 tests=("${bench[@]}" googletest libgtest-dev clang libclang-rt-14-dev valgrind
-       g++-mingw-w64-x86-64 wine64 octave-image
+       g++-mingw-w64-x86-64 wine64 octave-image libtiff-tools
        dh-octave dh-octave-autopkgtest lintian autopkgtest debootstrap
-       libtiff-tools libvips-tools)
+       libvips-tools)
 
 case "$profile" in
   demo) packages=("${demo[@]}") ;;

@@ -12,10 +12,12 @@
 // build's outputs against it.
 #include <inttypes.h>
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -229,6 +231,157 @@ TEST(HostCases, ScaleWarningsExactlyWhereMeant)
         const standin::CallReport report = call(c.plugin, {c.image});
         ASSERT_TRUE(report.completed) << report.errorMessage;
         EXPECT_EQ(warningIdentifiers(report), test_support::expectedWarnings(c));
+    }
+}
+
+// --- pieces of an image and 'omitnan' ---------------------------------------------
+
+standin::InputMatrix textInput(const std::string& text)
+{
+    return standin::numericMatrix(mxCHAR_CLASS, 1, text.size(),
+                                  std::vector<char16_t>(text.begin(), text.end()));
+}
+
+// Rows [row0, row1) and columns [column0, column1) of a 2-D image of any class.
+standin::InputMatrix tileOf(const standin::InputMatrix& image, size_t row0, size_t row1,
+                            size_t column0, size_t column1)
+{
+    const size_t bytes = elementBytesOf(image.classId), rows = image.dimensions[0];
+    standin::InputMatrix tile = image;
+    tile.dimensions = {row1 - row0, column1 - column0};
+    tile.data.clear();
+    for (size_t c = column0; c < column1; ++c)
+        tile.data.insert(tile.data.end(), image.data.begin() + (ptrdiff_t)((c * rows + row0) * bytes),
+                         image.data.begin() + (ptrdiff_t)((c * rows + row1) * bytes));
+    return tile;
+}
+
+std::vector<double> tileOf(const std::vector<double>& map, size_t rows, size_t row0, size_t row1,
+                           size_t column0, size_t column1)
+{
+    std::vector<double> values;
+    for (size_t c = column0; c < column1; ++c)
+        values.insert(values.end(), map.begin() + (ptrdiff_t)(c * rows + row0),
+                      map.begin() + (ptrdiff_t)(c * rows + row1));
+    return values;
+}
+
+// F(img, 'counts'[, 'omitnan']): 256 x 1, or empty when the call failed.
+std::vector<double> countsOf(Plugin plugin, const standin::InputMatrix& image, bool omitNan)
+{
+    std::vector<standin::InputMatrix> inputs = {image, textInput("counts")};
+    if (omitNan)
+        inputs.push_back(textInput("OmitNaN"));
+    const standin::CallReport report = call(plugin, inputs, 1);
+    EXPECT_TRUE(report.completed) << report.errorIdentifier << ": " << report.errorMessage;
+    if (!report.completed)
+        return {};
+    EXPECT_EQ(report.matricesCreated, 1);
+    EXPECT_EQ(report.scratch.size(), 2u) << "the table and the histogram, no level array";
+    EXPECT_EQ(report.outputs[0]->rows, 256u);
+    EXPECT_EQ(report.outputs[0]->columns, 1u);
+    return report.outputs[0]->values;
+}
+
+// An image of each class cut into tiles (an empty band among them): the
+// tiles' counts sum to the whole's; each tile's map against them is the whole
+// call's at its elements, bit for bit; Vesk's buckets of the tiles sum to the
+// whole's and element 100 and Vesk2's level are the whole's.
+TEST(HostCases, PiecesOfEveryClassGiveTheWholeCall)
+{
+    for (const test_support::ClassCase& c : test_support::randomClassImages(20261213, 12)) {
+        for (Plugin plugin : {Plugin::Vesk, Plugin::Vesk2}) {
+            for (bool omitNan : {false, true}) {
+                const size_t rows = c.image.dimensions[0], columns = c.image.dimensions[1];
+                SCOPED_TRACE(std::string(nameOf(plugin)) + " on " + c.what + " of class " +
+                             classNameOf(c.image.classId) + (omitNan ? ", 'omitnan'" : ""));
+                std::vector<standin::InputMatrix> wholeInputs = {c.image};
+                if (omitNan)
+                    wholeInputs.push_back(textInput("omitnan"));
+                const standin::CallReport whole = call(plugin, wholeInputs);
+                ASSERT_TRUE(whole.completed) << whole.errorMessage;
+                const std::vector<size_t> rowCuts = {0, rows / 3, rows / 3, rows};
+                const std::vector<size_t> columnCuts = {0, columns / 2, columns};
+
+                std::vector<double> counts(256, 0.0);
+                for (size_t r = 0; r + 1 < rowCuts.size(); ++r)
+                    for (size_t k = 0; k + 1 < columnCuts.size(); ++k) {
+                        const std::vector<double> tileCounts = countsOf(
+                            plugin,
+                            tileOf(c.image, rowCuts[r], rowCuts[r + 1], columnCuts[k], columnCuts[k + 1]),
+                            omitNan);
+                        ASSERT_EQ(tileCounts.size(), 256u);
+                        for (size_t level = 0; level < 256; ++level)
+                            counts[level] += tileCounts[level];
+                    }
+                EXPECT_EQ(bitsOf(counts), bitsOf(countsOf(plugin, c.image, omitNan)));
+
+                const std::vector<double>& wholeSecond = whole.outputs[1]->values;
+                std::vector<double> summed(wholeSecond.size(), 0.0);
+                for (size_t r = 0; r + 1 < rowCuts.size(); ++r)
+                    for (size_t k = 0; k + 1 < columnCuts.size(); ++k) {
+                        SCOPED_TRACE("tile " + std::to_string(r) + ", " + std::to_string(k));
+                        std::vector<standin::InputMatrix> inputs = {
+                            tileOf(c.image, rowCuts[r], rowCuts[r + 1], columnCuts[k], columnCuts[k + 1]),
+                            standin::doubleMatrix(1, 256, counts)};
+                        if (omitNan)
+                            inputs.push_back(textInput("omitnan"));
+                        const standin::CallReport tile = call(plugin, inputs);
+                        ASSERT_TRUE(tile.completed) << tile.errorMessage;
+                        EXPECT_EQ(bitsOf(tile.outputs[0]->values),
+                                  bitsOf(tileOf(whole.outputs[0]->values, rows, rowCuts[r],
+                                                rowCuts[r + 1], columnCuts[k], columnCuts[k + 1])));
+                        const std::vector<double>& second = tile.outputs[1]->values;
+                        ASSERT_EQ(second.size(), wholeSecond.size());
+                        for (size_t b = 0; b + 1 < second.size(); ++b)
+                            summed[b] += second[b];
+                        EXPECT_EQ(bitsOf(second.back()), bitsOf(wholeSecond.back()))
+                            << (plugin == Plugin::Vesk ? "element 100" : "the level");
+                        summed.back() = second.back();
+                    }
+                EXPECT_EQ(bitsOf(summed), bitsOf(wholeSecond));
+            }
+        }
+    }
+}
+
+// With 'omitnan' (any letter case) NaN elements are NaN in the map and
+// counted nowhere, every other element has the bits of the call on the image
+// without them, and no NaN warning is given; without it, the warning.
+TEST(HostCases, OmitNanLeavesNaNElementsOut)
+{
+    for (Plugin plugin : {Plugin::Vesk, Plugin::Vesk2}) {
+        const double top = plugin == Plugin::Vesk ? 255.0 : 1.0;
+        const std::vector<double> values = {NAN, 0.0, 0.25 * top, NAN, top, 0.25 * top, 0.5 * top, NAN};
+        std::vector<double> kept;
+        for (double value : values)
+            if (value == value)
+                kept.push_back(value);
+        std::vector<float> singles(values.begin(), values.end());
+        for (const standin::InputMatrix& image :
+             {standin::doubleMatrix(2, 4, values), standin::numericMatrix(mxSINGLE_CLASS, 4, 2, singles)}) {
+            SCOPED_TRACE(std::string(nameOf(plugin)) + " on " + classNameOf(image.classId));
+            const standin::CallReport omitted = call(plugin, {image, textInput("OMITNAN")});
+            const standin::CallReport without = call(plugin, {standin::doubleMatrix(1, kept.size(), kept)});
+            ASSERT_TRUE(omitted.completed && without.completed) << omitted.errorMessage;
+            EXPECT_EQ(warningIdentifiers(omitted), std::vector<std::string>{});
+            std::vector<double> keptMap;
+            for (size_t k = 0; k < values.size(); ++k) {
+                if (values[k] == values[k])
+                    keptMap.push_back(omitted.outputs[0]->values[k]);
+                else
+                    EXPECT_TRUE(std::isnan(omitted.outputs[0]->values[k])) << "element " << k;
+            }
+            EXPECT_EQ(bitsOf(keptMap), bitsOf(without.outputs[0]->values));
+            EXPECT_EQ(bitsOf(omitted.outputs[1]->values), bitsOf(without.outputs[1]->values));
+            EXPECT_EQ(bitsOf(countsOf(plugin, image, true)),
+                      bitsOf(countsOf(plugin, standin::doubleMatrix(1, kept.size(), kept), false)));
+
+            const standin::CallReport counted = call(plugin, {image});
+            ASSERT_TRUE(counted.completed) << counted.errorMessage;
+            EXPECT_EQ(warningIdentifiers(counted),
+                      std::vector<std::string>{std::string(nameOf(plugin)) + ":nanElements"});
+        }
     }
 }
 

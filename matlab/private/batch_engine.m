@@ -1,4 +1,4 @@
-function records = batch_engine(files, stems, settings, requested, progress, chunkRunner)
+function [records, engine] = batch_engine(files, stems, settings, requested, progress, chunkRunner)
 %BATCH_ENGINE  Runs vesk_batch's images on the engine the host has.
 %   RECORDS = batch_engine(FILES, STEMS, SETTINGS, REQUESTED, PROGRESS,
 %   CHUNKRUNNER) processes each of FILES (batch_image) and returns their
@@ -9,11 +9,12 @@ function records = batch_engine(files, stems, settings, requested, progress, chu
 %   parfor over the current parallel pool (opened when none is), in Octave
 %   parcellfun of the parallel package over chunks of files; otherwise, or
 %   without that engine (warning vesk_batch:serial), serially. PROGRESS:
-%   whether batch_progress reports.
+%   whether batch_progress reports. ENGINE: the one that ran them,
+%   'serial', 'parcellfun' or 'parfor'.
 
 [engine, workers] = chooseEngine(requested, numel(files));
 if progress
-    batch_progress('start', numel(files), engine, workers);
+    batch_progress('start', numel(files), engine, workers, settings.counting);
 end
 switch engine
     case 'parcellfun'
@@ -28,7 +29,7 @@ switch engine
         for k = 1:numel(files)
             records{k} = batch_image(files{k}, stems{k}, settings);
             if progress
-                batch_progress('image', ~isempty(records{k}.errorIdentifier));
+                batch_progress('image', failedIn(records{k}));
             end
         end
 end
@@ -152,8 +153,16 @@ end
 parfor (k = 1:numel(files), workers)
     record = batch_image(files{k}, stems{k}, settings);
     if ~isempty(queue)
-        send(queue, ~isempty(record.errorIdentifier));
+        send(queue, failedIn(record));
     end
     records{k} = record;
+end
+end
+
+function failed = failedIn(records)
+% Whether any of a file's rows (one per page) failed.
+failed = false;
+for k = 1:numel(records)
+    failed = failed || ~isempty(records(k).errorIdentifier);
 end
 end

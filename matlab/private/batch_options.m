@@ -10,7 +10,7 @@ if isempty(inputs)
           'names, or a folder and a pattern: vesk_batch(''photos'', ''*.png'').']);
 end
 names = {'functions', 'workers', 'outputfolder', 'returnmaps', 'csvfile', 'progress', 'reader', ...
-         'resume', 'shard'};
+         'resume', 'shard', 'counts'};
 source = inputs{1};
 rest = inputs(2:end);
 if iscell(source)
@@ -42,7 +42,7 @@ end
 
 options = struct('functions', {{'Vesk', 'Vesk2'}}, 'workers', 1, 'outputFolder', '', ...
                  'returnMaps', false, 'csvFile', '', 'progress', true, 'reader', [], ...
-                 'resume', false, 'shard', []);
+                 'resume', false, 'shard', [], 'batchCounts', false);
 if mod(numel(rest), 2) ~= 0
     error('vesk_batch:option', ['vesk_batch: options come in name/value pairs; ' ...
           'the last name has no value.']);
@@ -53,7 +53,7 @@ for k = 1:2:numel(rest)
     if ~ischar(name) || ~any(strcmpi(name, names))
         error('vesk_batch:option', ['vesk_batch: unknown option; the options are ' ...
               'Functions, Workers, OutputFolder, ReturnMaps, CsvFile, Progress, Reader, ' ...
-              'Resume and Shard.']);
+              'Resume, Shard and Counts.']);
     end
     switch lower(name)
         case 'functions'
@@ -89,6 +89,13 @@ for k = 1:2:numel(rest)
             options.(field.(lower(name))) = logical(value);
         case 'shard'
             options.shard = shareOf(value);
+        case 'counts'
+            if ~ischar(value) || ~any(strcmpi(value, {'image', 'batch'}))
+                error('vesk_batch:option', ['vesk_batch: Counts must be ''image'' (each ' ...
+                      'image''s maps against its own counts) or ''batch'' (against the ' ...
+                      'counts of all images summed).']);
+            end
+            options.batchCounts = strcmpi(value, 'batch');
         case 'reader'
             if ischar(value)
                 value = str2func(value);

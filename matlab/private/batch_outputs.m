@@ -3,9 +3,11 @@ function varargout = batch_outputs(action, settings, varargin)
 %   [RECORDS, PENDING] = batch_outputs('prepare', SETTINGS, FILES, STEMS,
 %   RESUME) makes the OutputFolder and its done/ folder where missing,
 %   removes the temporaries an earlier run stopped midway left for any of
-%   STEMS (batch_atomic), and with RESUME reads back the rows of the images
-%   whose outputs are complete: RECORDS{K} the row of FILES{K}, PENDING(K)
-%   false for those; every other image is pending.
+%   STEMS (batch_atomic) and, with Counts 'batch', for the batch's counts
+%   file (SETTINGS.countsStem) and the counts/ files of STEMS, and with
+%   RESUME reads back the rows of the images whose outputs are complete:
+%   RECORDS{K} the row of FILES{K}, PENDING(K) false for those; every other
+%   image is pending.
 %
 %   An image's outputs are complete when done/STEM.mat exists, written last
 %   (after STEM.mat and the PNG images), and it holds the fingerprint of
@@ -19,6 +21,19 @@ function varargout = batch_outputs(action, settings, varargin)
 %   back) for a row that went through.
 %   PATHS = batch_outputs('paths', SETTINGS, NAMES): a row's outputFiles,
 %   the output files NAMES with the folder, 1 x N.
+%
+%   RECORD = batch_outputs('readBack', SETTINGS, FILE, STEM, PAGE): page
+%   PAGE's row read back as 'prepare' does for a file of one image, [] when
+%   its outputs are not complete. (The pages of a file are found by the
+%   worker that reads it, so it is the one to look for them.)
+%
+%   The counting pass of Counts 'batch' keeps each file's counts in
+%   counts/STEM.mat: batch_outputs('countsDone', SETTINGS, FILE, STEM,
+%   STAMP, RECORD) writes them; SAVED = batch_outputs('countsBack',
+%   SETTINGS, FILE, STEM, STAMP) reads them back ([] unless they were
+%   counted with the same fingerprint from the file as it is now).
+%   batch_outputs('folders', SETTINGS) makes the OutputFolder, done/ and
+%   (with Counts 'batch') counts/ where missing.
 
 switch action
     case 'prepare'
@@ -27,6 +42,32 @@ switch action
         varargout{1} = stampOf(varargin{1});
     case 'paths'
         varargout{1} = pathsOf(settings.outputPrefix, varargin{1});
+    case 'readBack'
+        [file, stem, page] = varargin{:};
+        varargout{1} = pageBack(settings, file, stem, page);
+    case 'folders'
+        makeFolders(settings);
+    case 'countsDone'
+        [file, stem, stamp, record] = varargin{:};
+        saved = struct('fingerprint', fingerprint(settings, file, stem), 'bytes', stamp(1), ...
+                       'datenum', stamp(2), 'vesk', record.vesk, 'vesk2', record.vesk2);
+        try
+            batch_atomic([settings.outputPrefix 'counts' filesep stem '.mat'], saved, '-v6');
+        catch
+            % Only a saving: another share may be writing the same file.
+        end
+    case 'countsBack'
+        [file, stem, stamp] = varargin{:};
+        varargout{1} = [];
+        try
+            saved = load([settings.outputPrefix 'counts' filesep stem '.mat']);
+            if strcmp(saved.fingerprint, fingerprint(settings, file, stem)) && ...
+                    saved.bytes == stamp(1) && saved.datenum == stamp(2)
+                varargout{1} = saved;
+            end
+        catch
+            % none, or unreadable: counted again
+        end
     case 'done'
         [file, stem, stamp, record, names] = varargin{:};
         done = struct('fingerprint', fingerprint(settings, file, stem), 'bytes', stamp(1), ...
@@ -37,23 +78,39 @@ switch action
 end
 end
 
-function [records, pending] = prepare(settings, files, stems, resume)
+function makeFolders(settings)
 folder = settings.outputFolder;
-doneFolder = fullfile(folder, 'done');
-for made = {folder, doneFolder}
-    if ~exist(made{1}, 'dir')
-        [ok, message] = mkdir(made{1});
+made = {folder, fullfile(folder, 'done')};
+if settings.counting || ~isempty(settings.counts)
+    made{end + 1} = fullfile(folder, 'counts');
+end
+for k = 1:numel(made)
+    if ~exist(made{k}, 'dir')
+        [ok, message] = mkdir(made{k});
         % Shares of one batch start together: another may have made it meanwhile.
-        if ~ok && ~exist(made{1}, 'dir')
+        if ~ok && ~exist(made{k}, 'dir')
             error('vesk_batch:outputFolder', 'vesk_batch: cannot make the output folder %s: %s', ...
-                  made{1}, message);
+                  made{k}, message);
         end
     end
 end
+end
+
+function [records, pending] = prepare(settings, files, stems, resume)
+folder = settings.outputFolder;
+doneFolder = fullfile(folder, 'done');
+makeFolders(settings);
 suffixes = settings.outputSuffixes;
+batchFiles = {};
+if ~isempty(settings.counts)
+    batchFiles = {[settings.countsStem suffixes.mat]};  % the batch's counts (vesk_batch)
+end
 present = removePartial(folder, [strcat(stems, suffixes.mat); strcat(stems, suffixes.vesk); ...
-                                 strcat(stems, suffixes.vesk2)]);
-doneFiles = removePartial(doneFolder, strcat(stems, '.mat'));
+                                 strcat(stems, suffixes.vesk2); batchFiles], suffixes);
+doneFiles = removePartial(doneFolder, strcat(stems, '.mat'), suffixes);
+if ~isempty(settings.counts)
+    removePartial(fullfile(folder, 'counts'), strcat(stems, '.mat'), suffixes);
+end
 
 records = cell(size(files));
 pending = true(size(files));
@@ -85,10 +142,11 @@ if settings.returnMaps
 end
 end
 
-function present = removePartial(folder, ours)
-% The files of FOLDER among OURS, less the temporaries of OURS, which go.
-% Octave's dir would stat and date every entry of the folder; here only the
-% entries that concern OURS are looked at (one stat each).
+function present = removePartial(folder, ours, suffixes)
+% The files of FOLDER among OURS, less the temporaries of OURS and of the
+% pages of OURS (STEM_pK before one of the SUFFIXES), which go. Octave's
+% dir would stat and date every entry of the folder; here only the entries
+% that concern OURS are looked at (one stat each).
 prefix = [folder filesep];
 if exist('OCTAVE_VERSION', 'builtin')
     names = readdir(folder);
@@ -100,7 +158,9 @@ else
     folders = [found.isdir]';
 end
 targets = regexprep(names, '\.vesk-partial-\d+(\.[^.]*)?$', '$1');
-partial = ~strcmp(targets, names) & ismember(targets, ours);
+ends = strrep(struct2cell(suffixes), '.', '\.');  % (the suffixes hold no other special character)
+pages = regexprep(targets, ['_p\d+(' strjoin(reshape(ends, 1, []), '|') ')$'], '$1');
+partial = ~strcmp(targets, names) & (ismember(targets, ours) | ismember(pages, ours));
 mine = find(partial | ismember(names, ours));
 if isempty(folders)
     folders = false(size(names));
@@ -137,6 +197,24 @@ record.level = done.level;
 record.size = done.size;
 record.class = done.class;
 record.outputFiles = pathsOf(settings.outputPrefix, outputs);
+end
+
+function record = pageBack(settings, file, stem, page)
+% Page PAGE's row from its done/ record, [] unless its outputs are all there.
+record = readBack(settings, file, stem);
+if isempty(record)
+    return;
+end
+for k = 1:numel(record.outputFiles)
+    if ~exist(record.outputFiles{k}, 'file')
+        record = [];
+        return;
+    end
+end
+record.page = page;
+if settings.returnMaps
+    record = withMaps(record, [settings.outputPrefix stem settings.outputSuffixes.mat]);
+end
 end
 
 function record = withMaps(record, matFile)

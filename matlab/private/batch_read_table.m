@@ -4,7 +4,8 @@ function results = batch_read_table(file)
 %   file, distribution, level, size, class, errorIdentifier, errorMessage,
 %   read back as batch_table wrote them (the single quote in front of an
 %   inert text dropped; size [rows columns], with channels when more than
-%   one). Errors vesk_batch_merge:unreadable, vesk_batch_merge:notTable.
+%   one), and page and counts where the table has those columns. Errors
+%   vesk_batch_merge:unreadable, vesk_batch_merge:notTable.
 
 [handle, message] = fopen(file, 'r');
 if handle < 0
@@ -26,10 +27,20 @@ end
 fields = cellfun(@(t) t{1}, tokens, 'UniformOutput', false);
 separators = cellfun(@(t) t{2}, tokens, 'UniformOutput', false);
 recordEnds = find(strcmp(separators, sprintf('\n')));
-columns = 109;
+% The columns after file that a batch's results may add (batch_table).
+extra = {};
+if ~isempty(recordEnds)
+    extra = fields(2:min(3, recordEnds(1)));
+    ours = find(~ismember(extra, {'page', 'counts'}), 1);
+    if ~isempty(ours)
+        extra = extra(1:ours - 1);
+    end
+end
+columns = 109 + numel(extra);
 if isempty(recordEnds) || recordEnds(1) ~= columns || ~strcmp(fields{1}, 'file')
     error('vesk_batch_merge:notTable', ['vesk_batch_merge: %s is no table vesk_batch ' ...
-          'wrote (its header must start with file and have %d columns).'], file, columns);
+          'wrote (its header must start with file and have 109 columns, with page or ' ...
+          'counts 110 or 111).'], file);
 end
 rows = numel(recordEnds) - 1;
 if any(diff(recordEnds) ~= columns)
@@ -37,12 +48,24 @@ if any(diff(recordEnds) ~= columns)
           'table has %d fields.'], file, columns);
 end
 cells = reshape(fields(columns + 1:recordEnds(end)), columns, rows);
-results = repmat(struct('file', '', 'distribution', [], 'level', [], 'size', [], ...
-                        'class', '', 'errorIdentifier', '', 'errorMessage', ''), rows, 1);
+row = struct('file', '', 'distribution', [], 'level', [], 'size', [], ...
+             'class', '', 'errorIdentifier', '', 'errorMessage', '');
+for k = 1:numel(extra)
+    row.(extra{k}) = [];
+end
+results = repmat(row, rows, 1);
 for k = 1:rows
     c = cells(:, k);
     r = results(k);
     r.file = unquoted(c{1});
+    for e = 1:numel(extra)
+        if strcmp(extra{e}, 'page')
+            r.page = number(c{1 + e});
+        else
+            r.counts = unquoted(c{1 + e});
+        end
+    end
+    c(2:1 + numel(extra)) = [];
     r.class = unquoted(c{2});
     shape = str2double(c(3:5))';
     if ~any(isnan(shape))

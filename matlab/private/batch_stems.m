@@ -3,7 +3,9 @@ function stems = batch_stems(files)
 %   STEMS = batch_stems(FILES): each file's own name without folder and
 %   extension, or, where files of the batch share one (case aside, for
 %   case-insensitive file systems), that name and the file's position
-%   (NAME_K), and image_K where even those clash.
+%   (NAME_K), and image_K where even those clash. A name that is another's
+%   followed by _p and digits, the names of that file's pages if it has
+%   several (NAME_p0002), counts as shared with it.
 
 % What fileparts gives as the name, for every file at once.
 if ispc
@@ -13,9 +15,13 @@ else
 end
 stems = regexprep(regexprep(files, folders, ''), '\.[^.]*$', '');
 for pass = 1:2
-    [~, ~, group] = unique(lower(stems));
+    lowered = lower(stems);
+    [~, ~, group] = unique(lowered);
     counts = accumarray(group(:), 1);
     clash = counts(group) > 1;
+    bases = regexprep(lowered, '_p\d+$', '');
+    paged = ~strcmp(bases, lowered) & ismember(bases, lowered);
+    clash = clash(:) | paged(:) | ismember(lowered(:), bases(paged));
     if ~any(clash)
         return;
     end
@@ -27,7 +33,9 @@ for pass = 1:2
         end
     end
 end
-if numel(unique(lower(stems))) < numel(stems)
+lowered = lower(stems);
+bases = regexprep(lowered, '_p\d+$', '');
+if numel(unique(lowered)) < numel(stems) || any(~strcmp(bases, lowered) & ismember(bases, lowered))
     stems = arrayfun(@(k) sprintf('image_%d', k), reshape(1:numel(files), size(files)), ...
                      'UniformOutput', false);
 end

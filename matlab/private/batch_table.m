@@ -2,7 +2,10 @@ function batch_table(file, results)
 %BATCH_TABLE  vesk_batch's results as a CSV table (RFC 4180).
 %   batch_table(FILE, RESULTS) writes a header and one record per row of
 %   RESULTS: file, class, rows, columns, channels, level, distribution_1 ..
-%   distribution_101, errorIdentifier, errorMessage. Text fields are in
+%   distribution_101, errorIdentifier, errorMessage; after file the column
+%   page when RESULTS have that field (a batch with a file of several
+%   images; empty for a file of one), and counts ('batch') when they have
+%   that one (Counts 'batch'). Text fields are in
 %   double quotes with inner quotes doubled, every character kept (line
 %   breaks too); a text that begins with =, +, -, @, a tab, a carriage
 %   return or a single quote gets a single quote in front, so that no
@@ -21,7 +24,10 @@ if handle < 0
     error('vesk_batch:csvFile', 'vesk_batch: cannot write %s: %s', file, message);
 end
 closer = onCleanup(@() fclose(handle));
-columns = [{'file', 'class', 'rows', 'columns', 'channels', 'level'}, ...
+paged = isfield(results, 'page');
+batchCounts = isfield(results, 'counts');
+extra = [{'page'}, {'counts'}];
+columns = [{'file'}, extra([paged, batchCounts]), {'class', 'rows', 'columns', 'channels', 'level'}, ...
            arrayfun(@(k) sprintf('distribution_%d', k), 1:101, 'UniformOutput', false), ...
            {'errorIdentifier', 'errorMessage'}];
 fprintf(handle, '%s\n', strjoin(columns, ','));
@@ -38,7 +44,14 @@ for k = 1:numel(results)
     else
         distribution = sprintf(',%.17g', r.distribution);
     end
-    fprintf(handle, '%s,%s,%s,%s%s,%s,%s\n', quoted(r.file), quoted(r.class), dimensions, ...
+    first = quoted(r.file);
+    if paged
+        first = [first ',' sprintf('%d', r.page)];
+    end
+    if batchCounts
+        first = [first ',' quoted(r.counts)];
+    end
+    fprintf(handle, '%s,%s,%s,%s%s,%s,%s\n', first, quoted(r.class), dimensions, ...
             sprintf('%.17g', r.level), distribution, quoted(r.errorIdentifier), ...
             quoted(r.errorMessage));
 end

@@ -1,11 +1,15 @@
-function names = batch_write_maps(settings, stem, file, map, distribution, signedMap, level)
+function names = batch_write_maps(settings, stem, file, page, map, distribution, signedMap, level)
 %BATCH_WRITE_MAPS  One image's outputs in vesk_batch's OutputFolder.
-%   NAMES = batch_write_maps(SETTINGS, STEM, FILE, MAP, DISTRIBUTION,
-%   SIGNEDMAP, LEVEL) writes STEM.mat and the PNG images of the maps
+%   NAMES = batch_write_maps(SETTINGS, STEM, FILE, PAGE, MAP, DISTRIBUTION,
+%   SIGNEDMAP, LEVEL) writes STEM.mat (with PAGE, the image's page in
+%   FILE, unless it is 0: a file of one image) and the PNG images of the maps
 %   (contrast_colours) into SETTINGS.outputFolder, each whole or not at all
 %   (batch_atomic); NAMES lists them, relative to that folder (N x 1).
 
 saved = struct('file', file);
+if page > 0
+    saved.page = page;
+end
 names = {[stem settings.outputSuffixes.mat]};
 if settings.vesk
     saved.map = map;

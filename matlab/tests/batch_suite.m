@@ -334,9 +334,9 @@
 %! unwind_protect_cleanup
 %!   delete (script);
 %! end_unwind_protect
-%! assert (status, 0, output);
+%! assert (status == 0, "%s", output);
 %! shown = regexp (output, 'shown:(.*)hidden:(.*)end', "tokens", "once");
-%! assert (numel (shown), 2, output);
+%! assert (numel (shown) == 2, "%s", output);
 %! assert (numel (strfind (shown{1}, "sRGB profile")) >= 4, output);
 %! assert (isempty (strfind (shown{2}, "sRGB profile")), output);
 

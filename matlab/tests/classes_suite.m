@@ -145,7 +145,7 @@
 %!   "Vesk2", [0 1; 1 0],             ""
 %!   "Vesk2", [0 0 0 2 3] / 255,      ""
 %!   "Vesk2", [0 1],                  ""
-%!   "Vesk2", [0 2 255.5],            ""
+%!   "Vesk2", [0 2 255.5],            "Vesk2:outOfRange"
 %! };
 %! for k = 1:rows (cases)
 %!   [~, ~, warned] = call_quietly (cases{k, 1}, cases{k, 2});

@@ -1,7 +1,7 @@
 ## The help text users get from `help Vesk` and `help Vesk2`.
 ## Run with run_suite ("help_suite.m").
 
-%!function check_help (name, outputs, warning_reason)
+%!function check_help (name, outputs, warning_reason, advice)
 %!  text = get_help_text (name);
 %!  lines = strsplit (text, "\n");
 %!  ## H1 line: the name in capitals, then a one-line summary.
@@ -9,14 +9,19 @@
 %!          "%s: H1 line \"%s\"", name, lines{1});
 %!  fragments = [outputs, {[outputs{1} " = " name "(IMG)"], ...
 %!               ["[" outputs{1} ", " outputs{2} "] = " name "(IMG)"], ...
-%!               "Example:", "See also", "rgb2gray", "double(IMG)"}];
-%!  for reason = {"nargin", "nargout", "unsupportedClass", "sparse", "complex", "notMatrix", ...
-%!                "tooLarge", "outOfMemory", warning_reason}
+%!               ["COUNTS = " name "(PIECE, 'counts')"], ...
+%!               ["[" outputs{1} ", " outputs{2} "] = " name "(PIECE, COUNTS)"], ...
+%!               [name "(IMG, 'omitnan')"], [name "(PIECE, 'counts', 'omitnan')"], ...
+%!               [name "(PIECE, COUNTS, 'omitnan')"], "35322350018592", ...
+%!               "Example:", "Example with pieces", "See also", "rgb2gray", "double(IMG)"}];
+%!  for reason = [{"nargin", "nargout", "unsupportedClass", "sparse", "complex", "notMatrix", ...
+%!                 "tooLarge", "outOfMemory", "option", "countsType", "countsValue", ...
+%!                 "countsTotal", "notInCounts", "outOfRange", "nanElements", warning_reason}]
 %!    fragments{end+1} = [name ":" reason{1}];
 %!  endfor
 %!  ## Every class it takes, and how to silence its warning.
 %!  fragments = [fragments, {"single", "uint8", "uint16", "int16", "logical", "im2double", ...
-%!               ["warning('off', '" name ":" warning_reason "')"]}];
+%!               ["warning('off', '" name ":" warning_reason "')"]}, advice];
 %!  assert (isempty (strfind (text, "notDouble")), "%s: help still names notDouble", name);
 %!  for f = fragments
 %!    assert (! isempty (strfind (text, f{1})), "%s: help lacks \"%s\"", name, f{1});
@@ -33,12 +38,18 @@
 %!  assert (text, get_help_text (help_file));
 %!endfunction
 
-%!test check_help ("Vesk", {"MAP", "DIST"}, "intensityScale");
-%!test check_help ("Vesk2", {"SMAP", "LEVEL"}, "greyLevelScale");
+%!test check_help ("Vesk", {"MAP", "DIST"}, "intensityScale", {"Vesk(uint16(IMG))"});
+%!test check_help ("Vesk2", {"SMAP", "LEVEL"}, "greyLevelScale", {"IMG / 65535", "IMG / 4095"});
 
-## The example of each help text runs as written, in a folder of the user's.
+## The examples of each help text run as written, in a folder of the
+## user's; the one with pieces ends by showing that they gave the whole map.
 %!test run_help_example ("Vesk");
 %!test run_help_example ("Vesk2");
+%!test
+%! for name = {"Vesk", "Vesk2"}
+%!   printed = run_help_example (name{1}, "Example with pieces[^\n]*:");
+%!   assert (! isempty (regexp (printed, 'ans = 1\s*$', "once")), "%s: %s", name{1}, printed);
+%! endfor
 
 ## Where no compiled plug-in comes first on the path (the source tree, or
 ## the release, whose plug-ins are MATLAB's), the help file runs: an error

@@ -47,6 +47,19 @@
 %!   check_next_call ("Vesk2");
 %! endfor
 
+## Vesk2's advice names Vesk2's calls, never Vesk's (a message written once
+## for both functions must take the function's name).
+%!test
+%! F = @Vesk2;
+%! for k = 1:rows (cases)
+%!   try
+%!     eval (cases{k, 1});
+%!   catch err
+%!     assert (isempty (regexp (err.message, '\<Vesk\(', "once")),
+%!             "%s: Vesk2's message names a call of Vesk: %s", cases{k, 1}, err.message);
+%!   end_try_catch
+%! endfor
+
 ## The advice of each refusal works for the image's class: the call it
 ## proposes, run as written, succeeds, and for an integer class it maps the
 ## class's whole range onto the plug-in's.

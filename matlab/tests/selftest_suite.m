@@ -7,14 +7,19 @@
 %! assert (ok, "%s", printed);
 %! assert (! isempty (strfind (printed, which ("Vesk"))), printed);
 %! assert (strncmp (which ("Vesk"), getenv ("VESK_FUNCTIONS_DIR"), numel (getenv ("VESK_FUNCTIONS_DIR"))));
-%! ## One line per group: both plug-ins, every class, and a summary.
+%! ## One line per group: both plug-ins, every class whole and in pieces,
+%! ## 'omitnan', wholes beyond 2^31 elements, and a summary.
 %! lines = strsplit (strtrim (printed), "\n");
 %! groups = lines(strncmp (lines, "  ok", 4));
-%! assert (numel (groups), 16, printed);
+%! assert (numel (groups), 32, printed);
 %! for class = {"double", "single", "uint8", "uint16", "int16", "logical"}
 %!   assert (sum (! cellfun (@isempty, strfind (groups, [class{1} " images"]))), 2, printed);
+%!   assert (sum (! cellfun (@isempty, strfind (groups, [class{1} " pieces"]))), 2, printed);
 %! endfor
-%! assert (! isempty (regexp (lines{end}, '^vesk_selftest: 16 of 16 groups passed', "once")), lines{end});
+%! for group = {"omitnan", "wholes > 2^31"}
+%!   assert (sum (! cellfun (@isempty, strfind (groups, group{1}))), 2, printed);
+%! endfor
+%! assert (! isempty (regexp (lines{end}, '^vesk_selftest: 32 of 32 groups passed', "once")), lines{end});
 %! ## Without an output it returns nothing and raises nothing.
 %! evalc ("vesk_selftest");
 

@@ -27,6 +27,8 @@ before Vesk.cc-tst).
 ## distribution as [index value] rows (the distribution's index is the bucket
 ## plus 1; element 101 is the least-contrast level / 255).
 %!test
+%! warning ("off", "Vesk:outOfRange", "local");   # values outside the range, and NaN,
+%! warning ("off", "Vesk:nanElements", "local");  # on purpose
 %! cases = {
 %!   [0 8 29],             [37/50 29/50 1],    [58 1; 75 1; 101 8/255]
 %!   77 * ones(2, 3),      zeros(2, 3),        [1 6; 101 77/255]
@@ -83,7 +85,7 @@ before Vesk.cc-tst).
 
 ## Every refusal, by its identifier (the advice is the rejection suites').
 %!error id=Vesk:nargin Vesk ()
-%!error id=Vesk:nargin Vesk (1, 2)
+%!error id=Vesk:nargin Vesk (1, 2, 3, 4)
 %!error id=Vesk:nargout [a, b, c] = Vesk (1)
 %!error id=Vesk:unsupportedClass Vesk (int8 ([1 2]))
 %!error id=Vesk:unsupportedClass Vesk (uint64 (7))
@@ -94,6 +96,75 @@ before Vesk.cc-tst).
 %!error id=Vesk:complex Vesk ([1 2i])
 %!error id=Vesk:notMatrix Vesk (zeros (4, 4, 3, "uint8"))
 %!error id=Vesk:tooLarge Vesk (zeros (0, 2^31))
+
+## Pieces: the counts of every piece summed, then each piece against them,
+## give the whole image's map and distribution; a piece that is no part of
+## the counts is refused.
+%!test
+%! img = [0 0 0 2 3; 255 7 7 0 0; 9 9 9 9 100];
+%! [map, dist] = Vesk (img);
+%! pieces = {{1:2, 1:3}, {1:2, 4:5}, {3, 1:5}, {[], 1:5}};
+%! counts = zeros (256, 1);
+%! for p = 1:numel (pieces)
+%!   counts += Vesk (img(pieces{p}{:}), "counts");
+%! endfor
+%! assert (counts, Vesk (img, "counts"));
+%! assert (sum (counts), numel (img));
+%! summed = zeros (100, 1);
+%! for p = 1:numel (pieces)
+%!   [m, d] = Vesk (img(pieces{p}{:}), counts);
+%!   assert (m, map(pieces{p}{:}));
+%!   summed += d(1:100);
+%!   assert (d(101), dist(101));
+%! endfor
+%! assert (summed, dist(1:100));
+%!error id=Vesk:notInCounts Vesk ([1 1], [0; 1; zeros(254, 1)])
+
+## 'omitnan': NaN elements get NaN and are in no count; the others get what
+## they get from the image without them.
+%!test
+%! img = [NaN 0 0 2 NaN 3];
+%! [m, s] = Vesk (img, "omitnan");
+%! assert (isnan (m), isnan (img));
+%! assert ({m(! isnan (img)), s}, nthargout (1:2, @Vesk, img(! isnan (img))));
+%! assert (Vesk (img, "counts", "omitnan"), Vesk (img(! isnan (img)), "counts"));
+%! [m, s] = Vesk (NaN (2), "OmitNaN");
+%! assert (isnan (m), true (2));
+
+## The refusals of the arguments after the image, by identifier.
+%!error id=Vesk:option Vesk (1, "omitnans")
+%!error id=Vesk:option Vesk (1, {1})
+%!error id=Vesk:option Vesk (1, "counts", "COUNTS")
+%!error id=Vesk:option Vesk (1, "counts", ones (256, 1))
+%!error id=Vesk:option Vesk (1, ones (256, 1), ones (256, 1))
+%!error id=Vesk:nargout [a, b] = Vesk (1, "counts")
+%!error id=Vesk:countsType Vesk (1, single (ones (256, 1)))
+%!error id=Vesk:countsType Vesk (1, ones (255, 1))
+%!error id=Vesk:countsType Vesk (1, sparse (ones (256, 1)))
+%!error id=Vesk:countsType Vesk (1, complex (ones (256, 1)))
+%!error id=Vesk:countsValue Vesk (1, [NaN; ones(255, 1)])
+%!error id=Vesk:countsValue Vesk (1, [Inf; ones(255, 1)])
+%!error id=Vesk:countsValue Vesk (1, [-1; ones(255, 1)])
+%!error id=Vesk:countsValue Vesk (1, [0.5; ones(255, 1)])
+%!error id=Vesk:countsTotal Vesk (1, [35322350018593; zeros(255, 1)])
+
+## The warnings about the values found: each raised, and made an error.
+%!warning id=Vesk:nanElements Vesk ([0 NaN 3]);
+%!warning id=Vesk:outOfRange Vesk ([0 300 3]);
+%!error id=Vesk:nanElements
+%! warning ("error", "Vesk:nanElements", "local");
+%! Vesk ([0 NaN 3]);
+%!error id=Vesk:outOfRange
+%! warning ("error", "Vesk:outOfRange", "local");
+%! Vesk ([0 300 3]);
+%!test
+%! warning ("off", "Vesk:nanElements", "local");
+%! lastwarn ("");
+%! [m, s] = Vesk ([0 NaN 3]);
+%! assert (lastwarn (), "");
+%! assert ({m, s}, nthargout (1:2, @Vesk, [0 0 3]));
+%! [m, s] = Vesk ([0 NaN 3], "omitnan");
+%! assert (lastwarn (), "");
 
 %!demo
 %! ## The contrast map and distribution of the camera photograph shipped

@@ -26,6 +26,8 @@ look for Vesk2.m before Vesk2.cc-tst).
 ## Known outputs: each row an image of intensities, its signed map and its
 ## least-contrast level.
 %!test
+%! warning ("off", "Vesk2:outOfRange", "local");   # values outside the range, and NaN,
+%! warning ("off", "Vesk2:nanElements", "local");  # on purpose
 %! cases = {
 %!   [0 1],                [-1 1],                             0
 %!   [0; 0.5; 0.5; 1],     [-509; -255; -255; 511] / 511,      127/255
@@ -75,7 +77,7 @@ look for Vesk2.m before Vesk2.cc-tst).
 
 ## Every refusal, by its identifier (the advice is the rejection suites').
 %!error id=Vesk2:nargin Vesk2 ()
-%!error id=Vesk2:nargin Vesk2 (0.5, 0.5)
+%!error id=Vesk2:nargin Vesk2 (0.5, "omitnan", ones (256, 1), "counts")
 %!error id=Vesk2:nargout [s, l, x] = Vesk2 (0.5)
 %!error id=Vesk2:unsupportedClass Vesk2 (int32 ([0 1]))
 %!error id=Vesk2:unsupportedClass Vesk2 (uint32 (1))
@@ -86,6 +88,72 @@ look for Vesk2.m before Vesk2.cc-tst).
 %!error id=Vesk2:complex Vesk2 (single (0.5i))
 %!error id=Vesk2:notMatrix Vesk2 (zeros (2, 2, 1, 2))
 %!error id=Vesk2:tooLarge Vesk2 (zeros (2^31, 0))
+
+## Pieces: the counts of every piece summed, then each piece against them,
+## give the whole image's map and level; a piece that is no part of
+## the counts is refused.
+%!test
+%! img = [0 0 0 2 3; 255 7 7 0 0; 9 9 9 9 100] / 255;
+%! [smap, level] = Vesk2 (img);
+%! pieces = {{1:2, 1:3}, {1:2, 4:5}, {3, 1:5}, {[], 1:5}};
+%! counts = zeros (256, 1);
+%! for p = 1:numel (pieces)
+%!   counts += Vesk2 (img(pieces{p}{:}), "counts");
+%! endfor
+%! assert (counts, Vesk2 (img, "counts"));
+%! assert (sum (counts), numel (img));
+%! for p = 1:numel (pieces)
+%!   [m, l] = Vesk2 (img(pieces{p}{:}), counts);
+%!   assert (m, smap(pieces{p}{:}));
+%!   assert (l, level);
+%! endfor
+%!error id=Vesk2:notInCounts Vesk2 ([1 1] / 255, [0; 1; zeros(254, 1)])
+
+## 'omitnan': NaN elements get NaN and are in no count; the others get what
+## they get from the image without them.
+%!test
+%! img = [NaN 0 0 2 NaN 3] / 255;
+%! [m, s] = Vesk2 (img, "omitnan");
+%! assert (isnan (m), isnan (img));
+%! assert ({m(! isnan (img)), s}, nthargout (1:2, @Vesk2, img(! isnan (img))));
+%! assert (Vesk2 (img, "counts", "omitnan"), Vesk2 (img(! isnan (img)), "counts"));
+%! [m, s] = Vesk2 (NaN (2), "OmitNaN");
+%! assert (isnan (m), true (2));
+
+## The refusals of the arguments after the image, by identifier.
+%!error id=Vesk2:option Vesk2 (1, "omitnans")
+%!error id=Vesk2:option Vesk2 (1, {1})
+%!error id=Vesk2:option Vesk2 (1, "counts", "COUNTS")
+%!error id=Vesk2:option Vesk2 (1, "counts", ones (256, 1))
+%!error id=Vesk2:option Vesk2 (1, ones (256, 1), ones (256, 1))
+%!error id=Vesk2:nargout [a, b] = Vesk2 (1, "counts")
+%!error id=Vesk2:countsType Vesk2 (1, single (ones (256, 1)))
+%!error id=Vesk2:countsType Vesk2 (1, ones (255, 1))
+%!error id=Vesk2:countsType Vesk2 (1, sparse (ones (256, 1)))
+%!error id=Vesk2:countsType Vesk2 (1, complex (ones (256, 1)))
+%!error id=Vesk2:countsValue Vesk2 (1, [NaN; ones(255, 1)])
+%!error id=Vesk2:countsValue Vesk2 (1, [Inf; ones(255, 1)])
+%!error id=Vesk2:countsValue Vesk2 (1, [-1; ones(255, 1)])
+%!error id=Vesk2:countsValue Vesk2 (1, [0.5; ones(255, 1)])
+%!error id=Vesk2:countsTotal Vesk2 (1, [35322350018593; zeros(255, 1)])
+
+## The warnings about the values found: each raised, and made an error.
+%!warning id=Vesk2:nanElements Vesk2 ([0 NaN 3] / 255);
+%!warning id=Vesk2:outOfRange Vesk2 ([0 1.5 0.2]);
+%!error id=Vesk2:nanElements
+%! warning ("error", "Vesk2:nanElements", "local");
+%! Vesk2 ([0 NaN 3] / 255);
+%!error id=Vesk2:outOfRange
+%! warning ("error", "Vesk2:outOfRange", "local");
+%! Vesk2 ([0 1.5 0.2]);
+%!test
+%! warning ("off", "Vesk2:nanElements", "local");
+%! lastwarn ("");
+%! [m, s] = Vesk2 ([0 NaN 3] / 255);
+%! assert (lastwarn (), "");
+%! assert ({m, s}, nthargout (1:2, @Vesk2, [0 0 3] / 255));
+%! [m, s] = Vesk2 ([0 NaN 3] / 255, "omitnan");
+%! assert (lastwarn (), "");
 
 %!demo
 %! ## The signed contrast map of the astronaut photograph shipped with the
