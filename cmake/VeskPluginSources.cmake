@@ -18,3 +18,7 @@ set(VESK_INCLUDE_DIRS core host)
 set(VESK_OCTAVE_HOST_SOURCES host/call_checks.cpp host/octave_gateway.cpp)
 set(Vesk_OCTAVE_ENTRY_SOURCES plugins/vesk/vesk_oct.cpp)
 set(Vesk2_OCTAVE_ENTRY_SOURCES plugins/vesk2/vesk2_oct.cpp)
+# vesk_tiff.oct, the block reader and writer of vesk_large (over libtiff):
+# built where libtiff's headers are found; large/ holds its headers.
+set(VESK_TIFF_SOURCES large/tiff_blocks.cpp)
+set(VESK_TIFF_OCTAVE_SOURCES large/vesk_tiff_oct.cpp large/tiff_blocks.cpp)

@@ -37,3 +37,24 @@ endforeach()
 vesk_add_octave_functions(vesk_octave_native "${VESK_OCTAVE_NATIVE_DIR}" oct NATIVE
                           FLAGS ${octave_native_flags}
                           DEPENDS ${help_headers} "${VESK_OCTAVE_EXPORTS}")
+
+# vesk_tiff.oct, vesk_large's block reader and writer, into both function
+# folders (it calls no MEX API): only where libtiff was found (large/).
+if(VESK_HAVE_TIFF)
+  list(TRANSFORM VESK_TIFF_OCTAVE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE tiff_sources)
+  set(tiff_outputs)
+  foreach(dir IN ITEMS "${VESK_OCTAVE_NATIVE_DIR}" "${VESK_OCTAVE_DIR}")
+    set(output "${dir}/vesk_tiff.oct")
+    add_custom_command(
+      OUTPUT "${output}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+      COMMAND "${VESK_MKOCTFILE}" "-isystem${octave_include_dir}" "-isystem${octave_include_dir}/.."
+              ${VESK_WARNING_FLAGS} "-Wl,--version-script=${VESK_OCTAVE_EXPORTS}"
+              "-I${PROJECT_SOURCE_DIR}/large" -o "${output}" ${tiff_sources} -ltiff
+      DEPENDS ${tiff_sources} ${PROJECT_SOURCE_DIR}/large/tiff_blocks.h "${VESK_OCTAVE_EXPORTS}"
+      COMMENT "Building vesk_tiff.oct for Octave"
+      VERBATIM)
+    list(APPEND tiff_outputs "${output}")
+  endforeach()
+  add_custom_target(vesk_tiff_octave ALL DEPENDS ${tiff_outputs})
+endif()

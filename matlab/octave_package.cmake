@@ -14,6 +14,7 @@ list(APPEND VESK_DEMO_PHOTOGRAPHS ${PROJECT_SOURCE_DIR}/data/SOURCES.md)
 configure_file(package/DESCRIPTION.in "${CMAKE_CURRENT_BINARY_DIR}/DESCRIPTION" @ONLY)
 configure_file(package/CITATION.in "${CMAKE_CURRENT_BINARY_DIR}/CITATION" @ONLY)
 
+list(TRANSFORM VESK_TIFF_OCTAVE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE VESK_TIFF_PACKAGE_SOURCES)
 set(package_script "${CMAKE_CURRENT_SOURCE_DIR}/package/make_package.cmake")
 add_custom_command(
   OUTPUT "${VESK_PACKAGE_FILE}"
@@ -32,6 +33,7 @@ add_custom_command(
           "${CMAKE_CURRENT_SOURCE_DIR}/help_header.cmake"
           ${VESK_HELP_FILES} ${VESK_PACKAGE_FUNCTIONS} ${VESK_PRIVATE_FILES} ${VESK_DEMO_PHOTOGRAPHS}
           ${Vesk_NATIVE_SOURCES} ${Vesk2_NATIVE_SOURCES} ${VESK_MEX_HEADERS}
+          ${VESK_TIFF_PACKAGE_SOURCES} "${PROJECT_SOURCE_DIR}/large/tiff_blocks.h"
   COMMENT "Packing ${VESK_PACKAGE_NAME}.tar.gz for Octave's pkg"
   VERBATIM)
 add_custom_target(octave_package ALL DEPENDS "${VESK_PACKAGE_FILE}")

@@ -11,7 +11,8 @@
 # GNU Octave: the MEX and the
 # Octave-native calls against each build's floor and the vectorised scripts;
 # vesk_batch over 64 photographs and 400 small images, serially, on 2 workers
-# and resumed, against the loop a user would write. Takes a few minutes; run it on an otherwise idle machine
+# and resumed, against the loop a user would write; vesk_large on a 20000 x
+# 20000 image against libvips and the I/O floor (results/large.txt). Takes a few minutes; run it on an otherwise idle machine
 # (the load averages before and after are recorded with the figures). Not part
 # of the tests; CI only builds the benchmarks.
 set -euo pipefail
@@ -87,6 +88,14 @@ echo "== vesk_batch (GNU Octave, parallel package)"
 # idle or busy, which would measure the machine, not the workers.
 OMP_NUM_THREADS=1 octave-cli --no-gui --norc --quiet --eval \
   "addpath('bench/octave'); batch_benchmark('$build/octave', 'data', '$results/batch.csv')"
+
+echo "== vesk_large against libvips and the I/O floor (20000 x 20000 uint8)"
+# Where libtiff's headers are (vesk_tiff.oct); about 8 GB of disk in $results.
+if cmake --build "$build" --target vesk_tiff_octave > /dev/null 2>&1; then
+  bash bench/large_benchmark.sh "$build/octave-native" "$results/large.txt"
+else
+  echo "skipped: vesk_tiff.oct not built (libtiff's headers missing)"
+fi
 
 echo "Load after:  $(cut -d ' ' -f 1-3 /proc/loadavg)" >> "$results/machine.txt"
 

@@ -3,8 +3,9 @@
 # Debian 12; does nothing when everything is there.
 #
 #   bash tools/install-deps.sh demo    Octave (headless), its compiler headers,
-#                                      gnuplot and fonts: builds the Octave
-#                                      plug-ins and draws the demo figures
+#                                      gnuplot and fonts, libtiff's headers:
+#                                      builds the Octave plug-ins and
+#                                      vesk_tiff, draws the demo figures
 #   bash tools/install-deps.sh bench   demo + Google Benchmark, OpenCV's core
 #                                      and imgproc (the peer of vesk_hosts_bench),
 #                                      the Octave package parallel (vesk_batch's
@@ -16,7 +17,9 @@
 #                                      the Octave package image, the Debian
 #                                      packaging tools (dh-octave, lintian,
 #                                      autopkgtest), debootstrap for the
-#                                      chroot tests, and (npm) the GitHub
+#                                      chroot tests, libtiff's tools and
+#                                      libvips' vips (the vesk_large suites'
+#                                      writers), and (npm) the GitHub
 #                                      workflow validator
 set -euo pipefail
 
@@ -24,11 +27,13 @@ profile=${1:-tests}
 
 # Without recommends: gnuplot, fonts and ghostscript for printing figures
 # (without the fonts every axes fails to render).
-demo=(cmake g++ make binutils octave octave-dev gnuplot-nox fonts-freefont-otf ghostscript)
+demo=(cmake g++ make binutils octave octave-dev gnuplot-nox fonts-freefont-otf ghostscript
+      libtiff-dev)
 bench=("${demo[@]}" libbenchmark-dev libopencv-imgproc-dev octave-parallel slurm-wlm munge)
 tests=("${bench[@]}" googletest libgtest-dev clang libclang-rt-14-dev valgrind
        g++-mingw-w64-x86-64 wine64 octave-image libtiff-tools
-       dh-octave dh-octave-autopkgtest lintian autopkgtest debootstrap)
+       dh-octave dh-octave-autopkgtest lintian autopkgtest debootstrap
+       libvips-tools)
 
 case "$profile" in
   demo) packages=("${demo[@]}") ;;

@@ -28,7 +28,8 @@ verifyEqual(testCase, size(dist), [101 1]);
 end
 
 function testHelpShowsTheHelpText(testCase)
-for name = {'Vesk', 'Vesk2', 'vesk_selftest', 'vesk_batch', 'vesk_batch_merge', 'vesk_demo', 'build_mex'}
+for name = {'Vesk', 'Vesk2', 'vesk_selftest', 'vesk_batch', 'vesk_batch_merge', 'vesk_large', ...
+            'vesk_demo', 'build_mex'}
     text = help(name{1});
     verifySubstring(testCase, text, 'See also', name{1});
 end
@@ -125,6 +126,36 @@ cases = cell(numel(lines), 3);
 for k = 1:numel(lines)
     cases(k, :) = regexp(lines{k}, '\t', 'split');
 end
+end
+
+function testLargeGivesTheWholeCallsMaps(testCase)
+% vesk_large through MATLAB's Tiff (private/large_tiff_matlab.m): a tiled
+% TIFF written by MATLAB's own Tiff, maps read back by Tiff, bit for bit
+% the whole call's.
+folder = tempname;
+mkdir(folder);
+cleanup = onCleanup(@() rmdir(folder, 's'));
+img = uint8(mod((1:300)' * (1:200), 251));
+file = fullfile(folder, 'img.tif');
+t = Tiff(file, 'w');
+setTag(t, struct('ImageLength', 300, 'ImageWidth', 200, 'Photometric', Tiff.Photometric.MinIsBlack, ...
+                 'BitsPerSample', 8, 'SamplesPerPixel', 1, 'TileLength', 32, 'TileWidth', 32, ...
+                 'Compression', Tiff.Compression.AdobeDeflate, ...
+                 'PlanarConfiguration', Tiff.PlanarConfiguration.Chunky));
+write(t, img);
+close(t);
+r = vesk_large(file, fullfile(folder, 'out'), 'BlockSize', [64 32], 'TileSize', [32 16], ...
+               'Progress', false);
+[map, dist] = Vesk(img);
+[smap, level] = Vesk2(img);
+t = Tiff(fullfile(folder, 'out', 'img_vesk.tif'), 'r');
+verifyTrue(testCase, vesk_same_bits(read(t), map));
+close(t);
+t = Tiff(fullfile(folder, 'out', 'img_vesk2.tif'), 'r');
+verifyTrue(testCase, vesk_same_bits(read(t), smap));
+close(t);
+verifyTrue(testCase, vesk_same_bits(r.Distribution, dist));
+verifyTrue(testCase, vesk_same_bits(r.Level, level));
 end
 
 function [identifier, message] = refusalOf(F, call, data)

@@ -73,6 +73,16 @@ foreach(name IN ITEMS Vesk Vesk2)
     file(COPY ${headers} DESTINATION "${package}/src/${dir}")
   endforeach()
 endforeach()
+# vesk_tiff.oct, vesk_large's block reader and writer: built by the Makefile
+# only where libtiff's headers are found.
+string(REPLACE ";" " " tiff_text "${VESK_TIFF_OCTAVE_SOURCES}")
+string(APPEND makefile_list "VESK_TIFF_OCTAVE_SOURCES := ${tiff_text}\n")
+foreach(source IN LISTS VESK_TIFF_OCTAVE_SOURCES)
+  get_filename_component(dir "${source}" DIRECTORY)
+  file(COPY "${SOURCE_DIR}/${source}" DESTINATION "${package}/src/${dir}")
+  file(GLOB headers "${SOURCE_DIR}/${dir}/*.h")
+  file(COPY ${headers} DESTINATION "${package}/src/${dir}")
+endforeach()
 file(WRITE "${package}/src/plugin_sources.mk" "${makefile_list}")
 
 # Their help texts, compiled in: made here, so that pkg install needs no CMake.

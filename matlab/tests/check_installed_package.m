@@ -28,7 +28,8 @@ function check_installed_package (file, more)
     endfor
     provided = pkg ("describe", "vesk");
     assert (sort (provided{1}.provides{1}.functions),
-            sort ({"Vesk", "Vesk2", "vesk_batch", "vesk_batch_merge", "vesk_demo", "vesk_selftest"}));
+            sort ({"Vesk", "Vesk2", "vesk_batch", "vesk_batch_merge", "vesk_demo", "vesk_large", ...
+                   "vesk_selftest"}));
 
     pkg ("load", "vesk");
     for name = {"Vesk", "Vesk2"}
@@ -74,6 +75,28 @@ function check_installed_package (file, more)
     array_script = fullfile (fileparts (which ("vesk_batch")), "vesk_batch_array.sh");
     [status, printed] = system (sprintf ("bash '%s' 2>&1", array_script));
     assert (status == 2 && ! isempty (strfind (printed, "usage: sbatch --array=1-N")), printed);
+
+    ## vesk_large with vesk_tiff where the package was built with libtiff's
+    ## headers; without them, its error says what to install.
+    img = imread (fullfile (photographs, "camera.png"));
+    imwrite (img, fullfile (work, "camera.tif"));
+    if (exist ("vesk_tiff") == 3)
+      assert (strncmp (which ("vesk_tiff"), prefix, numel (prefix)));
+      r = vesk_large (fullfile (work, "camera.tif"), fullfile (work, "large"), "Progress", false,
+                      "BlockSize", [128 256], "TileSize", [64 64]);
+      [map, dist] = Vesk (img);
+      assert (isequal (vesk_tiff ("read", fullfile (work, "large", "camera_vesk.tif"), [1 rows(map)],
+                                  [1 columns(map)]), map));
+      assert (isequal (r.Distribution, dist));
+    else
+      try
+        vesk_large (fullfile (work, "camera.tif"), fullfile (work, "large"));
+        error ("vesk_large ran without vesk_tiff");
+      catch err
+        assert (err.identifier, "vesk_large:noReader");
+        assert (! isempty (strfind (err.message, "libtiff-dev")));
+      end_try_catch
+    endif
 
     warning ("off", "Octave:gnuplot-graphics");
     graphics_toolkit ("gnuplot");

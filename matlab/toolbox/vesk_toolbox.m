@@ -41,7 +41,7 @@ toolbox.minimumRelease = 'R2021a';
 % releases may add flags (Apple silicon), set where they exist.
 toolbox.platforms = {'Win64', 'Glnxa64', 'Maci64', 'MatlabOnline', 'Maca64', 'Macarm64'};
 toolbox.functions = {'Vesk', 'Vesk2', 'vesk_selftest', 'vesk_batch', 'vesk_batch_merge', ...
-                     'vesk_demo', 'build_mex'};
+                     'vesk_large', 'vesk_demo', 'build_mex'};
 toolbox.gettingStarted = 'vesk_demo.m';
 
 % The Octave package is for Octave's pkg, not for MATLAB.
