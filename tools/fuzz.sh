@@ -12,6 +12,7 @@ build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESK_FUZZ=ON -DVESK_BUILD_TESTS=OFF -DVESK_WERROR=ON >/dev/null
+[[ ${VESK_CONFIGURE_ONLY:-} != 1 ]] || exit 0  # the configure step alone
 cmake --build "$build" -j "$(nproc)" --target fuzz_vesk fuzz_vesk2
 
 # libFuzzer pulls in libstdc++ ahead of the shared sanitizer runtime; the

@@ -1,0 +1,80 @@
+# shellcheck shell=bash disable=SC2154
+# The `quickstart` action of tools/chroot-test.sh (sourced by it, with its
+# root, skip, in_root, make_root, throwaway_copy and cleanup): the README's
+# Quick start as a newcomer meets it, on a throwaway copy of the bare cached
+# Debian root, so that a package the scripts need and tools/install-deps.sh
+# does not install fails here rather than on a user's machine.
+#
+# The newcomer has only git (apt-get install git, without recommends) and a
+# fresh clone of this repository at its HEAD (committed work only: the clone
+# is made from a git bundle of HEAD). In the clone, as root, each step must
+# pass, in this order:
+#   bash tools/demo.sh                       the first Quick start command (the
+#                                            demo profile alone), one figure per
+#                                            photograph
+#   bash tools/install-deps.sh tests         what tools/test-all.sh runs first
+#   the configure steps of build-release.sh, memcheck.sh and fuzz.sh
+#                                            (VESK_CONFIGURE_ONLY=1): none of the
+#                                            tests they register may be one left
+#                                            out for a missing tool (MinGW-w64,
+#                                            Wine, Octave, valgrind, the
+#                                            workflow validator from npm, clang's
+#                                            sanitizer runtime)
+#   the Octave package, tools/build-deb.sh   dpkg-buildpackage with dh-octave,
+#                                            the package's built-in tests
+#   tools/check-deb.sh                       lintian, apt-get install, pkg test
+#                                            vesk, autopkgtest, purge
+#   testing/slurm/with_slurm.sh sinfo        the Slurm cluster of the Slurm suite
+#                                            comes up (munge, slurm-wlm)
+#   the Octave packages image and parallel load; debootstrap is there
+# The archives apt downloads are kept in RELEASE-fresh.quickstart-archives
+# for the next run; the whole output is in RELEASE-fresh.quickstart.log.
+command -v git >/dev/null || skip "git is not installed here, to hand the repository in"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+git -C "$repo" rev-parse --verify -q HEAD >/dev/null || skip "$repo is not a git clone"
+[[ -d $root ]] || make_root
+/usr/lib/apt/apt-helper download-file "$mirror/dists/$release/Release" "$(mktemp -u)" >/dev/null 2>&1 ||
+  skip "cannot reach $mirror/dists/$release/Release for the packages"
+
+log=$root.quickstart.log
+: >"$log"
+throwaway_copy "$root.quickstart-archives"
+git -C "$repo" bundle create -q "$fresh/tmp/vesk.bundle" HEAD
+echo "chroot-test: the Quick start on a bare $release from a fresh clone of $(git -C "$repo" rev-parse --short HEAD) (log: $log)"
+
+# One step: its command in a login-like environment of the root (no
+# DEBIAN_FRONTEND: the scripts set what they need), in the clone once made.
+step() {
+  local title=$1 began=$SECONDS
+  shift
+  echo "== $title" >>"$log"
+  if ! in_root "$fresh" env -u DEBIAN_FRONTEND bash -c "set -euo pipefail; cd /root/vesk 2>/dev/null || cd /root; $*" \
+      >>"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "chroot-test: the Quick start on a bare $release failed at: $title (log: $log)" >&2
+    exit 1
+  fi
+  echo "chroot-test: $title: passed in $((SECONDS - began)) s"
+}
+
+step "what a newcomer has: apt-get install git" \
+  "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git"
+step "git clone" "git -c advice.detachedHead=false clone -q /tmp/vesk.bundle vesk"
+step "bash tools/demo.sh" \
+  "bash tools/demo.sh
+   photographs=(data/*.png) figures=(build-demo/figures/*_contrast.png)
+   ((\${#figures[@]} == \${#photographs[@]})) || { echo \"\${#figures[@]} figures\"; exit 1; }"
+step "bash tools/install-deps.sh tests" "bash tools/install-deps.sh tests"
+step "the configure steps of build-release.sh, memcheck.sh and fuzz.sh, no test left out" \
+  "export VESK_CONFIGURE_ONLY=1
+   bash tools/build-release.sh build && bash tools/memcheck.sh && bash tools/fuzz.sh
+   for build in build build-memcheck; do
+     ! ctest --test-dir \$build -N -V | grep -E 'Test command: .*(exit 77|not found)' || exit 1
+   done"
+step "the Octave package and bash tools/build-deb.sh" \
+  "cmake --build build --target octave_package && bash tools/build-deb.sh build/vesk-*.tar.gz build-deb"
+step "bash tools/check-deb.sh" "bash tools/check-deb.sh build-deb"
+step "bash testing/slurm/with_slurm.sh sinfo" "bash testing/slurm/with_slurm.sh sinfo"
+step "the Octave packages image and parallel, debootstrap" \
+  "octave-cli --no-gui --norc --quiet --eval 'pkg load image; pkg load parallel' && command -v debootstrap"
+echo "chroot-test: the Quick start on a bare $release done in $((SECONDS - started)) s"
