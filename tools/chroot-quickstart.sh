@@ -40,6 +40,12 @@ log=$root.quickstart.log
 : >"$log"
 throwaway_copy "$root.quickstart-archives"
 git -C "$repo" bundle create -q "$fresh/tmp/vesk.bundle" HEAD
+# The certificate authorities this machine trusts, for npm's https where the
+# network here intercepts it (ca-certificates, which npm pulls in, adds them).
+if [[ -f /etc/ssl/certs/ca-certificates.crt ]]; then
+  mkdir -p "$fresh/usr/local/share/ca-certificates"
+  cp /etc/ssl/certs/ca-certificates.crt "$fresh/usr/local/share/ca-certificates/this-machine.crt"
+fi
 echo "chroot-test: the Quick start on a bare $release from a fresh clone of $(git -C "$repo" rev-parse --short HEAD) (log: $log)"
 
 # One step: its command in a login-like environment of the root (no
