@@ -7,7 +7,8 @@
 #
 # The newcomer has only git (apt-get install git, without recommends) and a
 # fresh clone of this repository at its HEAD (committed work only: the clone
-# is made from a git bundle of HEAD). In the clone, as root, each step must
+# is made from a bare repository holding HEAD, or the commit
+# VESK_QUICKSTART_COMMIT names, e.g. one that leaves a package out). In the clone, as root, each step must
 # pass, in this order:
 #   bash tools/demo.sh                       the first Quick start command (the
 #                                            demo profile alone), one figure per
@@ -31,7 +32,8 @@
 # for the next run; the whole output is in RELEASE-fresh.quickstart.log.
 command -v git >/dev/null || skip "git is not installed here, to hand the repository in"
 repo=$(cd "$(dirname "$0")/.." && pwd)
-git -C "$repo" rev-parse --verify -q HEAD >/dev/null || skip "$repo is not a git clone"
+commit=$(git -C "$repo" rev-parse --verify -q "${VESK_QUICKSTART_COMMIT:-HEAD}^{commit}") ||
+  skip "$repo is not a git clone with ${VESK_QUICKSTART_COMMIT:-HEAD}"
 [[ -d $root ]] || make_root
 /usr/lib/apt/apt-helper download-file "$mirror/dists/$release/Release" "$(mktemp -u)" >/dev/null 2>&1 ||
   skip "cannot reach $mirror/dists/$release/Release for the packages"
@@ -39,14 +41,16 @@ git -C "$repo" rev-parse --verify -q HEAD >/dev/null || skip "$repo is not a git
 log=$root.quickstart.log
 : >"$log"
 throwaway_copy "$root.quickstart-archives"
-git -C "$repo" bundle create -q "$fresh/tmp/vesk.bundle" HEAD
+# What the newcomer clones: a bare repository holding that commit as main.
+git init -q --bare -b main "$fresh/tmp/vesk.git"
+git -C "$repo" push -q --no-verify "$fresh/tmp/vesk.git" "$commit:refs/heads/main"
 # The certificate authorities this machine trusts, for npm's https where the
 # network here intercepts it (ca-certificates, which npm pulls in, adds them).
 if [[ -f /etc/ssl/certs/ca-certificates.crt ]]; then
   mkdir -p "$fresh/usr/local/share/ca-certificates"
   cp /etc/ssl/certs/ca-certificates.crt "$fresh/usr/local/share/ca-certificates/this-machine.crt"
 fi
-echo "chroot-test: the Quick start on a bare $release from a fresh clone of $(git -C "$repo" rev-parse --short HEAD) (log: $log)"
+echo "chroot-test: the Quick start on a bare $release from a fresh clone of ${commit:0:12} (log: $log)"
 
 # One step: its command in a login-like environment of the root (no
 # DEBIAN_FRONTEND: the scripts set what they need), in the clone once made.
@@ -65,7 +69,7 @@ step() {
 
 step "what a newcomer has: apt-get install git" \
   "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git"
-step "git clone" "git -c advice.detachedHead=false clone -q /tmp/vesk.bundle vesk"
+step "git clone" "git clone -q /tmp/vesk.git vesk"
 step "bash tools/demo.sh" \
   "bash tools/demo.sh
    photographs=(data/*.png) figures=(build-demo/figures/*_contrast.png)

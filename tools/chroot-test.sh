@@ -99,7 +99,10 @@ make_root() {
   # a root another run made while this one waited is taken as it is.
   exec {lock}>"$root.lock"
   flock "$lock"
-  [[ ! -d $root ]] || return 0
+  if [[ -d $root ]]; then
+    exec {lock}>&-
+    return 0
+  fi
   echo "chroot-test: making the $release root in $root (debootstrap --variant=minbase)"
   rm -rf "$partial"
   debootstrap --variant=minbase "$release" "$partial" "$mirror" >"$root.log" 2>&1 || {
@@ -108,13 +111,14 @@ make_root() {
     exit 1
   }
   mv "$partial" "$root"
+  exec {lock}>&-
 }
 
 # A throwaway copy of the bare root, so that the cached one stays bare:
 # $fresh, an overlay on it where the kernel allows one (else a cp -a copy)
 # in the folder $copy, which cleanup removes, with /proc and /dev/pts
-# mounted, the host's resolv.conf and the downloaded apt archives kept in
-# the folder $1 for the next run.
+# mounted, the host's resolv.conf, dpkg's unsafe (unsynced) writes, and the
+# downloaded apt archives kept in the folder $1 for the next run.
 throwaway_copy() {
   copy=$(mktemp -d "$cache/.$action-$release-XXXXXX")
   mkdir -p "$copy/upper" "$copy/work" "$copy/root" "$1"
@@ -131,6 +135,9 @@ throwaway_copy() {
   mount --bind "$1" "$fresh/var/cache/apt/archives"
   mounts+=("$fresh/var/cache/apt/archives")
   cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+  # A copy thrown away after the run need not survive a crash: dpkg without
+  # its fsync calls (the packages installed are the same).
+  echo force-unsafe-io >"$fresh/etc/dpkg/dpkg.cfg.d/throwaway-copy"
   # shellcheck disable=SC2016
   if in_root "$fresh" dpkg-query -W -f='${Status}' octave 2>/dev/null | grep -q "install ok installed"; then
     echo "chroot-test: the bare $release root has octave installed; delete $root and make it again" >&2
