@@ -21,7 +21,7 @@ echo "chroot-test: installed after $((SECONDS - started)) s: $(in_root "$fresh" 
 # pkg test returns nothing: its summary says whether anything failed.
 home=/tmp/home
 mkdir -p "$fresh$home"
-in_root "$fresh" octave-cli --no-gui --no-init-file --eval "
+in_root "$fresh" octave-cli --no-gui --no-init-file --no-history --eval "
   cd ('$home');
   pkg load vesk;
   if (isempty (strfind (which ('Vesk'), '/usr/lib/'))) error ('chroot-test: Vesk is not the installed one'); end
