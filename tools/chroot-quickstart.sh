@@ -38,6 +38,9 @@ commit=$(git -C "$repo" rev-parse --verify -q "${VESK_QUICKSTART_COMMIT:-HEAD}^{
 /usr/lib/apt/apt-helper download-file "$mirror/dists/$release/Release" "$(mktemp -u)" >/dev/null 2>&1 ||
   skip "cannot reach $mirror/dists/$release/Release for the packages"
 
+# One run at a time: apt locks the shared archives, and the log is one.
+exec {running}>"$root.quickstart.lock"
+flock "$running"
 log=$root.quickstart.log
 : >"$log"
 throwaway_copy "$root.quickstart-archives"
@@ -59,7 +62,7 @@ step() {
   shift
   echo "== $title" >>"$log"
   if ! in_root "$fresh" env -u DEBIAN_FRONTEND bash -c "set -euo pipefail; cd /root/vesk 2>/dev/null || cd /root; $*" \
-      >>"$log" 2>&1; then
+      >>"$log" 2>&1 {running}>&-; then
     tail -n 40 "$log"
     echo "chroot-test: the Quick start on a bare $release failed at: $title (log: $log)" >&2
     exit 1

@@ -58,7 +58,13 @@ skip() {
 
 mounts=()
 cleanup() {
-  local index
+  local index entry
+  # Whatever a run started in the throwaway copy and left running (a daemon).
+  if [[ -n ${fresh:-} ]]; then
+    for entry in /proc/[0-9]*; do
+      [[ $(readlink "$entry/root" 2>/dev/null) != "$fresh" ]] || kill -KILL "${entry#/proc/}" 2>/dev/null || true
+    done
+  fi
   for ((index = ${#mounts[@]} - 1; index >= 0; index--)); do
     umount -l "${mounts[index]}" 2>/dev/null || true
   done
