@@ -44,6 +44,10 @@ flock "$running"
 log=$root.quickstart.log
 : >"$log"
 throwaway_copy "$root.quickstart-archives"
+# /sys with the cgroup tree under it, which slurmd reads at start; a slave
+# copy, so that nothing mounted or unmounted in the copy reaches the host.
+{ mount --rbind /sys "$fresh/sys" && mounts+=("$fresh/sys") && mount --make-rslave "$fresh/sys"; } ||
+  skip "cannot bind-mount /sys here"
 # What the newcomer clones: a bare repository holding that commit as main.
 git init -q --bare -b main "$fresh/tmp/vesk.git"
 git -C "$repo" push -q --no-verify "$fresh/tmp/vesk.git" "$commit:refs/heads/main"

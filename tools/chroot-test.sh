@@ -123,8 +123,9 @@ make_root() {
 # A throwaway copy of the bare root, so that the cached one stays bare:
 # $fresh, an overlay on it where the kernel allows one (else a cp -a copy)
 # in the folder $copy, which cleanup removes, with /proc and /dev/pts
-# mounted, the host's resolv.conf, dpkg's unsafe (unsynced) writes, and the
-# downloaded apt archives kept in the folder $1 for the next run.
+# mounted, the host's resolv.conf and hosts, dpkg's unsafe (unsynced)
+# writes, and the downloaded apt archives kept in the folder $1 for the next
+# run.
 throwaway_copy() {
   copy=$(mktemp -d "$cache/.$action-$release-XXXXXX")
   mkdir -p "$copy/upper" "$copy/work" "$copy/root" "$1"
@@ -141,6 +142,7 @@ throwaway_copy() {
   mount --bind "$1" "$fresh/var/cache/apt/archives"
   mounts+=("$fresh/var/cache/apt/archives")
   cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+  cp /etc/hosts "$fresh/etc/hosts"  # debootstrap writes none; a machine has localhost
   # A copy thrown away after the run need not survive a crash: dpkg without
   # its fsync calls (the packages installed are the same).
   echo force-unsafe-io >"$fresh/etc/dpkg/dpkg.cfg.d/throwaway-copy"
