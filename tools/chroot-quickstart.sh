@@ -8,8 +8,10 @@
 # The newcomer has only git (apt-get install git, without recommends) and a
 # fresh clone of this repository at its HEAD (committed work only: the clone
 # is made from a bare repository holding HEAD, or the commit
-# VESK_QUICKSTART_COMMIT names, e.g. one that leaves a package out). In the clone, as root, each step must
-# pass, in this order:
+# VESK_QUICKSTART_COMMIT names, e.g. one that leaves a package out). The
+# copy has what any machine has: /sys, the host's resolv.conf and hosts, and
+# the certificate authorities it trusts. In the clone, as root, each step
+# must pass, in this order:
 #   bash tools/demo.sh                       the first Quick start command (the
 #                                            demo profile alone), one figure per
 #                                            photograph
@@ -93,5 +95,5 @@ step "the Octave package and bash tools/build-deb.sh" \
 step "bash tools/check-deb.sh" "bash tools/check-deb.sh build-deb"
 step "bash testing/slurm/with_slurm.sh sinfo" "bash testing/slurm/with_slurm.sh sinfo"
 step "the Octave packages image and parallel, debootstrap" \
-  "octave-cli --no-gui --norc --quiet --eval 'pkg load image; pkg load parallel' && command -v debootstrap"
+  "octave-cli --no-gui --norc --no-history --quiet --eval 'pkg load image; pkg load parallel' && command -v debootstrap"
 echo "chroot-test: the Quick start on a bare $release done in $((SECONDS - started)) s"
