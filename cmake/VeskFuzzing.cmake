@@ -18,6 +18,10 @@ if(VESK_FUZZ)
   add_link_options(-fsanitize=address,undefined -shared-libsan)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
                   OUTPUT_VARIABLE VESK_SANITIZER_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${VESK_SANITIZER_RUNTIME}" OR NOT EXISTS "${VESK_SANITIZER_RUNTIME}")
+    message(FATAL_ERROR "VESK_FUZZ: ${CMAKE_CXX_COMPILER} finds no sanitizer runtime "
+                        "libclang_rt.asan-x86_64.so (Debian: bash tools/install-deps.sh tests)")
+  endif()
   get_filename_component(VESK_SANITIZER_RUNTIME_DIR "${VESK_SANITIZER_RUNTIME}" DIRECTORY)
   add_subdirectory(${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_BINARY_DIR}/fuzz)
 endif()

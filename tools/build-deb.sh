@@ -26,6 +26,7 @@ tar xzf "$tarball" -C "$work"
 tree=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'vesk-*')
 field() { sed -n "s/^$1: //p" "$tree/DESCRIPTION" | head -n 1; }
 version=$(field Version)
+name=$(field Name)  # read before the tree moves
 source="$work/octave-vesk-$version"
 mv "$tree" "$source"
 cp -r "$repo/packaging/debian" "$source/debian"
@@ -82,7 +83,7 @@ head -n 1 "$source/debian/changelog" | grep -q "^octave-vesk ($version-1) " || {
 # it, the photographs as data/SOURCES.md gives theirs.
 {
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-  echo "Upstream-Name: $(field Name)"
+  echo "Upstream-Name: $name"
   echo "Upstream-Contact: $maintainer"
   echo
   echo "Files: *"

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVESK_WERROR=ON
+[[ ${VESK_CONFIGURE_ONLY:-} != 1 ]] || exit 0  # the configure step alone
 cmake --build "$build" -j "$(nproc)"
 cmake --build "$build" --target package
 

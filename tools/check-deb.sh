@@ -58,7 +58,7 @@ apt-get install -y -qq --no-install-recommends "$deb"
 
 echo "== pkg load vesk; pkg test vesk; vesk_selftest (fresh octave-cli)"
 mkdir -p "$work/home"
-(cd "$work" && HOME=$work/home octave-cli --no-gui --no-init-file --eval "
+(cd "$work" && HOME=$work/home octave-cli --no-gui --no-init-file --no-history --eval "
   pkg load vesk;
   installed = pkg ('describe', 'vesk');
   printf ('vesk %s from %s\n', installed{1}.version, fileparts (which ('Vesk')));

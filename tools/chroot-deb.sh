@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2154
 # The `deb` action of tools/chroot-test.sh (sourced by it, with its root,
-# package, skip, in_root, mount_host_folders and cleanup): the Debian package
+# package, skip, in_root, throwaway_copy and cleanup): the Debian package
 # on a throwaway copy of the bare cached root, with its dependencies from the
 # mirror.
 [[ -f $package ]] || { echo "chroot-test: no package $package" >&2; exit 1; }
@@ -8,29 +8,7 @@
 /usr/lib/apt/apt-helper download-file "$mirror/dists/$release/Release" "$(mktemp -u)" >/dev/null 2>&1 ||
   skip "cannot reach $mirror/dists/$release/Release for the package's dependencies"
 
-# The copy: an overlay on the cached root where the kernel allows one, else
-# a full copy. Downloaded archives stay in $archives for the next run.
-copy=$(mktemp -d "$cache/.deb-$release-XXXXXX")
-archives=$root.archives
-mkdir -p "$copy/upper" "$copy/work" "$copy/root" "$archives"
-if mount -t overlay overlay -o "lowerdir=$root,upperdir=$copy/upper,workdir=$copy/work" "$copy/root" 2>/dev/null; then
-  mounts+=("$copy/root")
-  echo "chroot-test: overlay on the bare $release root"
-else
-  rmdir "$copy/root"
-  cp -a "$root" "$copy/root"
-  echo "chroot-test: copy of the bare $release root (no overlay here)"
-fi
-fresh=$copy/root
-mount_host_folders "$fresh"
-mount --bind "$archives" "$fresh/var/cache/apt/archives"
-mounts+=("$fresh/var/cache/apt/archives")
-cp /etc/resolv.conf "$fresh/etc/resolv.conf"
-# shellcheck disable=SC2016
-if in_root "$fresh" dpkg-query -W -f='${Status}' octave 2>/dev/null | grep -q "install ok installed"; then
-  echo "chroot-test: the bare $release root has octave installed; delete $root and make it again" >&2
-  exit 1
-fi
+throwaway_copy "$root.archives"
 cp "$package" "$fresh/tmp/"
 deb=/tmp/$(basename "$package")
 
@@ -43,7 +21,7 @@ echo "chroot-test: installed after $((SECONDS - started)) s: $(in_root "$fresh" 
 # pkg test returns nothing: its summary says whether anything failed.
 home=/tmp/home
 mkdir -p "$fresh$home"
-in_root "$fresh" octave-cli --no-gui --no-init-file --eval "
+in_root "$fresh" octave-cli --no-gui --no-init-file --no-history --eval "
   cd ('$home');
   pkg load vesk;
   if (isempty (strfind (which ('Vesk'), '/usr/lib/'))) error ('chroot-test: Vesk is not the installed one'); end

@@ -5,14 +5,15 @@
 #   bash tools/chroot-test.sh run RELEASE PACKAGE.tar.gz
 #   bash tools/chroot-test.sh make-fresh RELEASE    a bare root, nothing added
 #   bash tools/chroot-test.sh deb RELEASE octave-vesk_VERSION_ARCH.deb
+#   bash tools/chroot-test.sh quickstart RELEASE     the README's Quick start
 #
 # RELEASE is a Debian code name (bullseye: Octave 6.2, trixie: Octave 9).
 # `make` builds its root with debootstrap --variant=minbase from the Debian
 # mirror and installs octave, octave-dev (liboctave-dev up to bullseye),
 # octave-image and make without recommends, in
 # $VESK_CHROOT_CACHE/RELEASE (default /var/cache/vesk-chroots); a root made
-# before is kept, only missing packages are added. make, make-fresh and deb
-# download; run does not.
+# before is kept, only missing packages are added. make, make-fresh, deb and
+# quickstart download; run does not.
 # `run` takes the cached root as it is (no network): pkg install -local of the
 # package into a folder that is removed afterwards, so that the root stays as
 # made, then pkg load vesk, vesk_selftest and pkg test vesk, which must pass
@@ -24,28 +25,30 @@
 # RELEASE-fresh.archives for the next run), then a fresh octave-cli runs
 # pkg load vesk, pkg test vesk (failing none) and vesk_selftest, and after
 # apt-get purge octave-vesk none of the package's files may be left.
+# `quickstart` runs the README's Quick start as a newcomer does, on another
+# throwaway copy of that root (tools/chroot-quickstart.sh says what it covers).
 # All exit 77 (skipped) where they cannot work: without root, debootstrap,
-# the mirror (make, make-fresh, deb), a root that chroot and bind mounts work
-# in, or the cached root (run, deb).
+# the mirror (make, make-fresh, deb, quickstart), a root that chroot and bind
+# mounts work in, or the cached root (run, deb, quickstart).
 set -euo pipefail
 
 usage() {
   echo "usage: bash tools/chroot-test.sh make RELEASE | run RELEASE PACKAGE.tar.gz |" \
-    "make-fresh RELEASE | deb RELEASE PACKAGE.deb" >&2
+    "make-fresh RELEASE | deb RELEASE PACKAGE.deb | quickstart RELEASE" >&2
   exit 2
 }
 (($# >= 2)) || usage
 action=$1
 release=$2
 case "$action:$#" in
-  make:2 | make-fresh:2) ;;
+  make:2 | make-fresh:2 | quickstart:2) ;;
   run:3 | deb:3) package=$(realpath "$3") ;;
   *) usage ;;
 esac
 cache=${VESK_CHROOT_CACHE:-/var/cache/vesk-chroots}
 mirror=${VESK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 root=$cache/$release
-[[ $action != make-fresh && $action != deb ]] || root=$cache/$release-fresh
+[[ $action != make-fresh && $action != deb && $action != quickstart ]] || root=$cache/$release-fresh
 
 skip() {
   echo "chroot-test: SKIPPED ($release): $*"
@@ -55,7 +58,13 @@ skip() {
 
 mounts=()
 cleanup() {
-  local index
+  local index entry
+  # Whatever a run started in the throwaway copy and left running (a daemon).
+  if [[ -n ${fresh:-} ]]; then
+    for entry in /proc/[0-9]*; do
+      [[ $(readlink "$entry/root" 2>/dev/null) != "$fresh" ]] || kill -KILL "${entry#/proc/}" 2>/dev/null || true
+    done
+  fi
   for ((index = ${#mounts[@]} - 1; index >= 0; index--)); do
     umount -l "${mounts[index]}" 2>/dev/null || true
   done
@@ -92,6 +101,14 @@ make_root() {
   probe=$(mktemp -u "$cache/.probe-XXXXXX")
   mknod "$probe" c 1 3 2>/dev/null || skip "cannot make device nodes here, which debootstrap needs (a container?)"
   rm -f "$probe"
+  # One maker at a time (test-all starts make-fresh and quickstart together);
+  # a root another run made while this one waited is taken as it is.
+  exec {lock}>"$root.lock"
+  flock "$lock"
+  if [[ -d $root ]]; then
+    exec {lock}>&-
+    return 0
+  fi
   echo "chroot-test: making the $release root in $root (debootstrap --variant=minbase)"
   rm -rf "$partial"
   debootstrap --variant=minbase "$release" "$partial" "$mirror" >"$root.log" 2>&1 || {
@@ -100,6 +117,40 @@ make_root() {
     exit 1
   }
   mv "$partial" "$root"
+  exec {lock}>&-
+}
+
+# A throwaway copy of the bare root, so that the cached one stays bare:
+# $fresh, an overlay on it where the kernel allows one (else a cp -a copy)
+# in the folder $copy, which cleanup removes, with /proc and /dev/pts
+# mounted, the host's resolv.conf and hosts, dpkg's unsafe (unsynced)
+# writes, and the downloaded apt archives kept in the folder $1 for the next
+# run.
+throwaway_copy() {
+  copy=$(mktemp -d "$cache/.$action-$release-XXXXXX")
+  mkdir -p "$copy/upper" "$copy/work" "$copy/root" "$1"
+  if mount -t overlay overlay -o "lowerdir=$root,upperdir=$copy/upper,workdir=$copy/work" "$copy/root" 2>/dev/null; then
+    mounts+=("$copy/root")
+    echo "chroot-test: overlay on the bare $release root"
+  else
+    rmdir "$copy/root"
+    cp -a "$root" "$copy/root"
+    echo "chroot-test: copy of the bare $release root (no overlay here)"
+  fi
+  fresh=$copy/root
+  mount_host_folders "$fresh"
+  mount --bind "$1" "$fresh/var/cache/apt/archives"
+  mounts+=("$fresh/var/cache/apt/archives")
+  cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+  cp /etc/hosts "$fresh/etc/hosts"  # debootstrap writes none; a machine has localhost
+  # A copy thrown away after the run need not survive a crash: dpkg without
+  # its fsync calls (the packages installed are the same).
+  echo force-unsafe-io >"$fresh/etc/dpkg/dpkg.cfg.d/throwaway-copy"
+  # shellcheck disable=SC2016
+  if in_root "$fresh" dpkg-query -W -f='${Status}' octave 2>/dev/null | grep -q "install ok installed"; then
+    echo "chroot-test: the bare $release root has octave installed; delete $root and make it again" >&2
+    exit 1
+  fi
 }
 
 # Octave, its compiler wrapper, make for pkg install and the image package.
@@ -127,6 +178,11 @@ fi
 if [[ $action == deb ]]; then
   # shellcheck source=tools/chroot-deb.sh
   source "$(dirname "$0")/chroot-deb.sh"
+  exit 0
+fi
+if [[ $action == quickstart ]]; then
+  # shellcheck source=tools/chroot-quickstart.sh
+  source "$(dirname "$0")/chroot-quickstart.sh"
   exit 0
 fi
 if [[ $action == make ]]; then

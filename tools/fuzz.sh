@@ -15,6 +15,7 @@ build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESK_FUZZ=ON -DVESK_BUILD_TESTS=OFF -DVESK_WERROR=ON >/dev/null
+[[ ${VESK_CONFIGURE_ONLY:-} != 1 ]] || exit 0  # the configure step alone
 targets=(fuzz_vesk fuzz_vesk2)
 if cmake --build "$build" --target help | grep fuzz_tiff_blocks > /dev/null; then
   targets+=(fuzz_tiff_blocks)

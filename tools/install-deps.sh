@@ -16,11 +16,14 @@
 #                                      runtime, valgrind, MinGW-w64 and Wine, and
 #                                      the Octave package image, the Debian
 #                                      packaging tools (dh-octave, lintian,
-#                                      autopkgtest), debootstrap for the
-#                                      chroot tests, libtiff's tools and
+#                                      autopkgtest, and build-essential, which
+#                                      dpkg-buildpackage insists on), debootstrap
+#                                      for the chroot tests, libtiff's tools and
 #                                      libvips' vips (the vesk_large suites'
-#                                      writers), and (npm) the GitHub
-#                                      workflow validator
+#                                      writers), and (npm) the GitHub workflow
+#                                      validator
+# On a bare Debian 12 (debootstrap --variant=minbase) each profile brings all
+# its commands need: `bash tools/chroot-test.sh quickstart bookworm` checks it.
 set -euo pipefail
 
 profile=${1:-tests}
@@ -32,7 +35,7 @@ demo=(cmake g++ make binutils octave octave-dev gnuplot-nox fonts-freefont-otf g
 bench=("${demo[@]}" libbenchmark-dev libopencv-imgproc-dev octave-parallel slurm-wlm munge)
 tests=("${bench[@]}" googletest libgtest-dev clang libclang-rt-14-dev valgrind
        g++-mingw-w64-x86-64 wine64 octave-image libtiff-tools
-       dh-octave dh-octave-autopkgtest lintian autopkgtest debootstrap
+       build-essential dh-octave dh-octave-autopkgtest lintian autopkgtest debootstrap
        libvips-tools)
 
 case "$profile" in

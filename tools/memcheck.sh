@@ -9,5 +9,6 @@ cd "$(dirname "$0")/.."
 build=build-memcheck
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=ON -DVESK_MEMCHECK=ON \
   >/dev/null
+[[ ${VESK_CONFIGURE_ONLY:-} != 1 ]] || exit 0  # the configure step alone
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" -L memcheck --output-on-failure -j "$(nproc)"

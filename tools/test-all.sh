@@ -21,6 +21,12 @@ for release in bullseye trixie bookworm; do
   roots+=("$release:$!")
 done
 
+# The README's Quick start as a newcomer runs it, on a copy of the bare root
+# (waiting for make-fresh to make it): the whole time of the stages below.
+echo "== the Quick start on a bare Debian 12 from a fresh clone (in the background)"
+bash tools/chroot-test.sh quickstart bookworm >/tmp/vesk-chroot-quickstart.log 2>&1 &
+quickstart=$!
+
 echo "== release build and archive (as the GitHub workflow builds them)"
 bash tools/build-release.sh build
 
@@ -62,3 +68,9 @@ bash tools/fuzz.sh
 
 echo "== valgrind memcheck of the test programs"
 bash tools/memcheck.sh
+
+echo "== the Quick start on a bare Debian 12 from a fresh clone (started in the background)"
+status=0
+wait "$quickstart" || status=$?
+cat /tmp/vesk-chroot-quickstart.log
+((status == 0 || status == 77)) || { echo "test-all: the Quick start on a bare Debian 12 failed" >&2; exit 1; }
