@@ -762,6 +762,18 @@ void writeTiles(const std::string& path, const TiledLayout& layout, std::uint64_
                      layout.firstTileOffset() + index * layout.tileBytes(), path);
         }
     }
+#if defined(__linux__)
+    // The region's tiles start on their way to the disk now, while the next
+    // blocks are computed, rather than all at the flush before the rename.
+    // Only a start: syncFile still waits for them; an error here is left for
+    // it to report.
+    const std::uint64_t first = (row0 / layout.tileHeight) * layout.tilesAcross() + col0 / layout.tileWidth;
+    const std::uint64_t last = ((row0 + rows - 1) / layout.tileHeight) * layout.tilesAcross() +
+                               (col0 + cols - 1) / layout.tileWidth;
+    (void)::sync_file_range(file.fd, static_cast<off_t>(layout.firstTileOffset() + first * layout.tileBytes()),
+                            static_cast<off_t>((last + 1 - first) * layout.tileBytes()),
+                            SYNC_FILE_RANGE_WRITE);
+#endif
     file.close(path);
 }
 
