@@ -235,6 +235,89 @@ struct Chunk {
     unsigned firstSample;     // the sample the buffer's first sample is
 };
 
+// Copies a height x width grid of Bytes-byte elements: element (y, x) from
+// in + y * inStepY + x * inStepX to out + y * outStepY + x * outStepX. Done in
+// squares of 64 bytes a side, so that the side read across and the side
+// written across stay in the cache while a square is copied: a tile's rows
+// become a block's columns (and back) at the speed of the memory rather than
+// at one cache miss an element.
+template <std::size_t Bytes>
+void copyGrid(const unsigned char* in, std::uint64_t inStepY, std::uint64_t inStepX,
+              unsigned char* out, std::uint64_t outStepY, std::uint64_t outStepX,
+              std::uint64_t height, std::uint64_t width)
+{
+    constexpr std::uint64_t kSide = Bytes >= 8 ? 8 : 64 / Bytes;
+    for (std::uint64_t x0 = 0; x0 < width; x0 += kSide) {
+        const std::uint64_t x1 = std::min(width, x0 + kSide);
+        for (std::uint64_t y0 = 0; y0 < height; y0 += kSide) {
+            const std::uint64_t y1 = std::min(height, y0 + kSide);
+            for (std::uint64_t x = x0; x < x1; ++x) {
+                const unsigned char* from = in + y0 * inStepY + x * inStepX;
+                unsigned char* to = out + y0 * outStepY + x * outStepX;
+                for (std::uint64_t y = y0; y < y1; ++y) {
+                    std::memcpy(to, from, Bytes);
+                    from += inStepY;
+                    to += outStepY;
+                }
+            }
+        }
+    }
+}
+
+bool littleEndianHost()
+{
+    const std::uint16_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// One-byte pixels: a height x width part of a tile's rows (row y at
+// in + y * inStepY) into a block's columns (column x at out + x * outStepX),
+// eight rows of eight pixels at a time on little-endian hosts: loaded as
+// eight words, transposed as an 8 x 8 matrix of bytes by swapping its
+// off-diagonal halves, quarters and bytes, stored as eight words.
+void copyByteGrid(const unsigned char* in, std::uint64_t inStepY, unsigned char* out,
+                  std::uint64_t outStepX, std::uint64_t height, std::uint64_t width)
+{
+    const bool words = littleEndianHost();
+    const std::uint64_t height8 = words ? height / 8 * 8 : 0;
+    const std::uint64_t width8 = words ? width / 8 * 8 : 0;
+    for (std::uint64_t x = 0; x < width8; x += 8) {
+        for (std::uint64_t y = 0; y < height8; y += 8) {
+            std::uint64_t w[8];
+            for (int i = 0; i < 8; ++i) {
+                std::memcpy(&w[i], in + (y + i) * inStepY + x, 8);
+            }
+            for (int i = 0; i < 4; ++i) {
+                const std::uint64_t t = ((w[i] >> 32) ^ w[i + 4]) & 0x00000000FFFFFFFFULL;
+                w[i] ^= t << 32;
+                w[i + 4] ^= t;
+            }
+            for (int i : {0, 1, 4, 5}) {
+                const std::uint64_t t = ((w[i] >> 16) ^ w[i + 2]) & 0x0000FFFF0000FFFFULL;
+                w[i] ^= t << 16;
+                w[i + 2] ^= t;
+            }
+            for (int i : {0, 2, 4, 6}) {
+                const std::uint64_t t = ((w[i] >> 8) ^ w[i + 1]) & 0x00FF00FF00FF00FFULL;
+                w[i] ^= t << 8;
+                w[i + 1] ^= t;
+            }
+            for (int i = 0; i < 8; ++i) {
+                std::memcpy(out + (x + i) * outStepX + y, &w[i], 8);
+            }
+        }
+    }
+    // What is left: the columns right of the last eight, and below the last
+    // eight rows.
+    for (std::uint64_t x = 0; x < width; ++x) {
+        for (std::uint64_t y = x < width8 ? height8 : 0; y < height; ++y) {
+            out[x * outStepX + y] = in[y * inStepY + x];
+        }
+    }
+}
+
 template <std::size_t Bytes>
 void copyChunk(const Chunk& chunk, const unsigned char* buffer, std::uint64_t row0,
                std::uint64_t col0, std::uint64_t rows, std::uint64_t cols, unsigned samplesRead,
@@ -244,10 +327,19 @@ void copyChunk(const Chunk& chunk, const unsigned char* buffer, std::uint64_t ro
     const std::uint64_t bottom = std::min(row0 + rows, chunk.row0 + chunk.rows);
     const std::uint64_t left = std::max(col0, chunk.col0);
     const std::uint64_t right = std::min(col0 + cols, chunk.col0 + chunk.cols);
+    if (bottom <= top || right <= left) {
+        return;
+    }
     for (unsigned s = 0; s < chunk.samplesInChunk; ++s) {
         const unsigned sample = chunk.firstSample + s;
         if (sample >= samplesRead) {
             break;
+        }
+        if (Bytes == 1 && chunk.samplesInChunk == 1) {
+            copyByteGrid(buffer + (top - chunk.row0) * chunk.rowBytes + (left - chunk.col0),
+                         chunk.rowBytes, out + (sample * cols + (left - col0)) * rows + (top - row0),
+                         rows, bottom - top, right - left);
+            continue;
         }
         for (std::uint64_t x = left; x < right; ++x) {
             const unsigned char* in =
@@ -480,30 +572,6 @@ struct Descriptor {
     int fd;
 };
 
-template <std::size_t Bytes>
-void fillTile(const unsigned char* region, std::uint64_t regionRows, std::uint64_t tileRow,
-              std::uint64_t tileCol, std::uint64_t validRows, std::uint64_t validCols,
-              std::uint64_t tileWidth, unsigned char* tile)
-{
-    for (std::uint64_t x = 0; x < validCols; ++x) {
-        const unsigned char* column = region + ((tileCol + x) * regionRows + tileRow) * Bytes;
-        unsigned char* target = tile + x * Bytes;
-        for (std::uint64_t y = 0; y < validRows; ++y) {
-            std::memcpy(target, column, Bytes);
-            column += Bytes;
-            target += tileWidth * Bytes;
-        }
-    }
-}
-
-bool littleEndianHost()
-{
-    const std::uint16_t probe = 1;
-    unsigned char first = 0;
-    std::memcpy(&first, &probe, 1);
-    return first == 1;
-}
-
 }  // namespace
 
 std::uint64_t TiledLayout::sampleBytes() const { return bitsOf(kind) / 8; }
@@ -608,61 +676,6 @@ void prepareTiledFile(const std::string& path, const TiledLayout& layout)
     file.close(path);
 }
 
-void writeTiledRegion(const std::string& path, const TiledLayout& layout, std::uint64_t row0,
-                      std::uint64_t col0, std::uint64_t rows, std::uint64_t cols,
-                      const void* region)
-{
-    checkLayout(layout);
-    const bool endsOnTiles = (row0 + rows == layout.height || (row0 + rows) % layout.tileHeight == 0) &&
-                             (col0 + cols == layout.width || (col0 + cols) % layout.tileWidth == 0);
-    if (row0 % layout.tileHeight != 0 || col0 % layout.tileWidth != 0 || !endsOnTiles ||
-        row0 + rows > layout.height || col0 + cols > layout.width || rows == 0 || cols == 0) {
-        std::ostringstream text;
-        text << "a region of " << rows << " x " << cols << " at row " << row0 + 1 << ", column "
-             << col0 + 1 << " is not made of whole " << layout.tileHeight << " x "
-             << layout.tileWidth << " tiles of the " << layout.height << " x " << layout.width
-             << " output";
-        throw TiffError("region", text.str());
-    }
-    const std::uint64_t bytes = layout.sampleBytes();
-    std::vector<unsigned char> tile(static_cast<std::size_t>(layout.tileBytes()));
-    const auto* source = static_cast<const unsigned char*>(region);
-    Descriptor file(openForWriting(path));
-    for (std::uint64_t y = row0; y < row0 + rows; y += layout.tileHeight) {
-        for (std::uint64_t x = col0; x < col0 + cols; x += layout.tileWidth) {
-            const std::uint64_t validRows = std::min(layout.tileHeight, row0 + rows - y);
-            const std::uint64_t validCols = std::min(layout.tileWidth, col0 + cols - x);
-            if (validRows < layout.tileHeight || validCols < layout.tileWidth) {
-                std::fill(tile.begin(), tile.end(), 0);
-            }
-            switch (bytes) {
-            case 1:
-                fillTile<1>(source, rows, y - row0, x - col0, validRows, validCols, layout.tileWidth, tile.data());
-                break;
-            case 2:
-                fillTile<2>(source, rows, y - row0, x - col0, validRows, validCols, layout.tileWidth, tile.data());
-                break;
-            case 4:
-                fillTile<4>(source, rows, y - row0, x - col0, validRows, validCols, layout.tileWidth, tile.data());
-                break;
-            default:
-                fillTile<8>(source, rows, y - row0, x - col0, validRows, validCols, layout.tileWidth, tile.data());
-                break;
-            }
-            if (!littleEndianHost()) {
-                for (std::size_t k = 0; k < tile.size(); k += bytes) {
-                    std::reverse(tile.begin() + static_cast<std::ptrdiff_t>(k),
-                                 tile.begin() + static_cast<std::ptrdiff_t>(k + bytes));
-                }
-            }
-            const std::uint64_t index = (y / layout.tileHeight) * layout.tilesAcross() + x / layout.tileWidth;
-            writeAll(file.fd, tile.data(), tile.size(),
-                     layout.firstTileOffset() + index * layout.tileBytes(), path);
-        }
-    }
-    file.close(path);
-}
-
 namespace {
 
 template <typename T>
@@ -697,6 +710,135 @@ void convertMap(const double* map, std::size_t n, OutputKind kind, double offset
         scaleInto(map, n, offset, scale, 65535.0, static_cast<std::uint16_t*>(out));
         break;
     }
+}
+
+namespace {
+
+void checkRegion(const TiledLayout& layout, std::uint64_t row0, std::uint64_t col0,
+                 std::uint64_t rows, std::uint64_t cols)
+{
+    const bool endsOnTiles = (row0 + rows == layout.height || (row0 + rows) % layout.tileHeight == 0) &&
+                             (col0 + cols == layout.width || (col0 + cols) % layout.tileWidth == 0);
+    if (row0 % layout.tileHeight != 0 || col0 % layout.tileWidth != 0 || !endsOnTiles ||
+        row0 + rows > layout.height || col0 + cols > layout.width || rows == 0 || cols == 0) {
+        std::ostringstream text;
+        text << "a region of " << rows << " x " << cols << " at row " << row0 + 1 << ", column "
+             << col0 + 1 << " is not made of whole " << layout.tileHeight << " x "
+             << layout.tileWidth << " tiles of the " << layout.height << " x " << layout.width
+             << " output";
+        throw TiffError("region", text.str());
+    }
+}
+
+// Writes the region's tiles one at a time from one tile buffer: FILL (tile,
+// first row and column in the region, rows and columns of it in the tile)
+// puts the region's part into the tile's top left corner, row-major; the rest
+// of an edge tile stays zero.
+template <typename Fill>
+void writeTiles(const std::string& path, const TiledLayout& layout, std::uint64_t row0,
+                std::uint64_t col0, std::uint64_t rows, std::uint64_t cols, const Fill& fill)
+{
+    checkLayout(layout);
+    checkRegion(layout, row0, col0, rows, cols);
+    const std::uint64_t bytes = layout.sampleBytes();
+    std::vector<unsigned char> tile(static_cast<std::size_t>(layout.tileBytes()));
+    Descriptor file(openForWriting(path));
+    for (std::uint64_t y = row0; y < row0 + rows; y += layout.tileHeight) {
+        for (std::uint64_t x = col0; x < col0 + cols; x += layout.tileWidth) {
+            const std::uint64_t validRows = std::min(layout.tileHeight, row0 + rows - y);
+            const std::uint64_t validCols = std::min(layout.tileWidth, col0 + cols - x);
+            if (validRows < layout.tileHeight || validCols < layout.tileWidth) {
+                std::fill(tile.begin(), tile.end(), 0);
+            }
+            fill(tile.data(), y - row0, x - col0, validRows, validCols);
+            if (!littleEndianHost()) {
+                for (std::size_t k = 0; k < tile.size(); k += bytes) {
+                    std::reverse(tile.begin() + static_cast<std::ptrdiff_t>(k),
+                                 tile.begin() + static_cast<std::ptrdiff_t>(k + bytes));
+                }
+            }
+            const std::uint64_t index = (y / layout.tileHeight) * layout.tilesAcross() + x / layout.tileWidth;
+            writeAll(file.fd, tile.data(), tile.size(),
+                     layout.firstTileOffset() + index * layout.tileBytes(), path);
+        }
+    }
+#if defined(__linux__)
+    // The region's tiles start on their way to the disk now, while the next
+    // blocks are computed, rather than all at the flush before the rename.
+    // Only a start: syncFile still waits for them; an error here is left for
+    // it to report.
+    const std::uint64_t first = (row0 / layout.tileHeight) * layout.tilesAcross() + col0 / layout.tileWidth;
+    const std::uint64_t last = ((row0 + rows - 1) / layout.tileHeight) * layout.tilesAcross() +
+                               (col0 + cols - 1) / layout.tileWidth;
+    (void)::sync_file_range(file.fd, static_cast<off_t>(layout.firstTileOffset() + first * layout.tileBytes()),
+                            static_cast<off_t>((last + 1 - first) * layout.tileBytes()),
+                            SYNC_FILE_RANGE_WRITE);
+#endif
+    file.close(path);
+}
+
+// The region's rows x cols part at (top, left) (column-major, REGION_ROWS
+// rows) into a row-major tile of TILE_WIDTH columns.
+template <std::size_t Bytes>
+void regionToTile(const unsigned char* region, std::uint64_t regionRows, std::uint64_t top,
+                  std::uint64_t left, std::uint64_t rows, std::uint64_t cols,
+                  std::uint64_t tileWidth, unsigned char* tile)
+{
+    copyGrid<Bytes>(region + (left * regionRows + top) * Bytes, Bytes, regionRows * Bytes, tile,
+                    tileWidth * Bytes, Bytes, rows, cols);
+}
+
+}  // namespace
+
+void writeTiledRegion(const std::string& path, const TiledLayout& layout, std::uint64_t row0,
+                      std::uint64_t col0, std::uint64_t rows, std::uint64_t cols,
+                      const void* region)
+{
+    const auto* source = static_cast<const unsigned char*>(region);
+    const std::uint64_t width = layout.tileWidth;
+    writeTiles(path, layout, row0, col0, rows, cols,
+               [&](unsigned char* tile, std::uint64_t top, std::uint64_t left, std::uint64_t validRows,
+                   std::uint64_t validCols) {
+                   switch (layout.sampleBytes()) {
+                   case 1:
+                       regionToTile<1>(source, rows, top, left, validRows, validCols, width, tile);
+                       break;
+                   case 2:
+                       regionToTile<2>(source, rows, top, left, validRows, validCols, width, tile);
+                       break;
+                   case 4:
+                       regionToTile<4>(source, rows, top, left, validRows, validCols, width, tile);
+                       break;
+                   default:
+                       regionToTile<8>(source, rows, top, left, validRows, validCols, width, tile);
+                       break;
+                   }
+               });
+}
+
+void writeTiledMap(const std::string& path, const TiledLayout& layout, std::uint64_t row0,
+                   std::uint64_t col0, std::uint64_t rows, std::uint64_t cols, const double* map,
+                   double offset, double scale)
+{
+    if (layout.kind == OutputKind::float64) {
+        writeTiledRegion(path, layout, row0, col0, rows, cols, map);
+        return;
+    }
+    // Other kinds: the tile's doubles first, then converted row by row.
+    const std::uint64_t width = layout.tileWidth;
+    const std::uint64_t bytes = layout.sampleBytes();
+    std::unique_ptr<double[]> doubles(new double[layout.tileHeight * layout.tileWidth]);
+    const auto* source = reinterpret_cast<const unsigned char*>(map);
+    auto* scratch = reinterpret_cast<unsigned char*>(doubles.get());
+    writeTiles(path, layout, row0, col0, rows, cols,
+               [&](unsigned char* tile, std::uint64_t top, std::uint64_t left, std::uint64_t validRows,
+                   std::uint64_t validCols) {
+                   regionToTile<8>(source, rows, top, left, validRows, validCols, width, scratch);
+                   for (std::uint64_t y = 0; y < validRows; ++y) {
+                       convertMap(doubles.get() + y * width, static_cast<std::size_t>(validCols),
+                                  layout.kind, offset, scale, tile + y * width * bytes);
+                   }
+               });
 }
 
 void syncFile(const std::string& path)

@@ -108,6 +108,12 @@ void writeTiledRegion(const std::string& path, const TiledLayout& layout, std::u
                       std::uint64_t col0, std::uint64_t rows, std::uint64_t cols,
                       const void* region);
 
+// writeTiledRegion of the doubles of a map converted to the layout's kind as
+// convertMap converts them, a tile at a time: no copy of the whole region.
+void writeTiledMap(const std::string& path, const TiledLayout& layout, std::uint64_t row0,
+                   std::uint64_t col0, std::uint64_t rows, std::uint64_t cols, const double* map,
+                   double offset, double scale);
+
 // The doubles of a map as KIND holds them, into out (n elements of the
 // kind's type): float64 as they are, float32 rounded to nearest, uint8 and
 // uint16 as (value + offset) x scale rounded half away from zero and kept

@@ -235,10 +235,8 @@ octave_value_list writeRegion(const octave_value_list& args)
         }
         const NDArray data = block.array_value();
         const NDArray scaling = args(7).array_value();
-        std::vector<unsigned char> converted(static_cast<std::size_t>(rows * cols * layout.sampleBytes()));
-        vesk::large::convertMap(data.data(), static_cast<std::size_t>(rows * cols), layout.kind,
-                                scaling(0), scaling(1), converted.data());
-        vesk::large::writeTiledRegion(path, layout, at[0] - 1, at[1] - 1, rows, cols, converted.data());
+        vesk::large::writeTiledMap(path, layout, at[0] - 1, at[1] - 1, rows, cols, data.data(),
+                                   scaling(0), scaling(1));
         return ovl();
     }
     const TiledLayout layout = layoutOf(args, kindOf(block));

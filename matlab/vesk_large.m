@@ -134,12 +134,15 @@ k = job.shard(1);
 n = job.shard(2);
 job.firstBlock = floor((k - 1) * job.blockCount / n) + 1;
 job.lastBlock = floor(k * job.blockCount / n);
-stride = 1;
+% The overview's grid: none without an overview (the grid of stride 1 would
+% be every pixel of the image, in memory).
+job.overviewRows = zeros(1, 0);
+job.overviewCols = zeros(1, 0);
 if job.overview > 0
     stride = max(1, ceil(max(job.height, job.width) / job.overview));
+    job.overviewRows = 1:stride:job.height;
+    job.overviewCols = 1:stride:job.width;
 end
-job.overviewRows = 1:stride:job.height;
-job.overviewCols = 1:stride:job.width;
 job.stateFolder = fullfile(job.outputFolder, ['.' job.name '.vesk_large']);
 job.outputs = {};
 for f = 1:numel(job.functions)
@@ -218,6 +221,11 @@ if share.next > job.lastBlock
     return;
 end
 largeProgress('pass', 'counts', share.next - job.firstBlock, job.lastBlock - job.firstBlock + 1);
+% The overview and its mask are filled in place as local variables (a
+% function taking and returning them would copy both at every block), and
+% put into the share only to be saved.
+overview = share.overview;
+mask = share.overviewMask;
 saved = tic;
 for k = share.next:job.lastBlock
     [rows, cols] = blockRange(job, k);
@@ -225,26 +233,33 @@ for k = share.next:job.lastBlock
     for f = 1:numel(job.functions)
         share.counts(:, f) = share.counts(:, f) + callPlugin(job, f, grey, 'counts');
     end
-    [share.overview, share.overviewMask] = sampleOverview(job, grey, rows, cols, ...
-                                                           share.overview, share.overviewMask);
+    % The block's pixels on the overview's grid, in the grey image's class.
+    [r, c, blockRows, blockCols] = overviewPlaces(job, rows, cols);
+    if isempty(overview)
+        overview = zeros(numel(job.overviewRows), numel(job.overviewCols), class(grey));
+    end
+    overview(r, c) = grey(blockRows, blockCols);
+    mask(r, c) = true;
     share.next = k + 1;
     if toc(saved) >= 5 || k == job.lastBlock
+        share.overview = overview;
+        share.overviewMask = mask;
         largeSave(job.stateFolder, file, share);
+        share.overview = [];
+        share.overviewMask = [];
         saved = tic;
     end
     largeProgress('block');
 end
 end
 
-function [overview, mask] = sampleOverview(job, grey, rows, cols, overview, mask)
-% The block's pixels on the overview's grid, in the grey image's class.
+function [r, c, blockRows, blockCols] = overviewPlaces(job, rows, cols)
+% The overview's rows R and columns C in the block, and the block's rows
+% and columns on them.
 r = find(job.overviewRows >= rows(1) & job.overviewRows <= rows(2));
 c = find(job.overviewCols >= cols(1) & job.overviewCols <= cols(2));
-if isempty(overview)
-    overview = zeros(numel(job.overviewRows), numel(job.overviewCols), class(grey));
-end
-overview(r, c) = grey(job.overviewRows(r) - rows(1) + 1, job.overviewCols(c) - cols(1) + 1);
-mask(r, c) = true;
+blockRows = job.overviewRows(r) - rows(1) + 1;
+blockCols = job.overviewCols(c) - cols(1) + 1;
 end
 
 function totals = summedCounts(job, state) %#ok<INUSD>
@@ -305,15 +320,25 @@ done = doneBlocks(job, state);
 todo = find(~done(job.firstBlock:job.lastBlock)) + job.firstBlock - 1;
 largeProgress('pass', 'maps', job.lastBlock - job.firstBlock + 1 - numel(todo), ...
               job.lastBlock - job.firstBlock + 1);
+% Each output's file and scaling, and each function's outputs, once.
+targets = cell(1, size(job.outputs, 1));
+scalings = cell(1, size(job.outputs, 1));
+for q = 1:size(job.outputs, 1)
+    targets{q} = temporaryOutput(job, q);
+    scalings{q} = viewScaling(job.outputs{q, 2}, job.functions{job.outputs{q, 1}});
+end
+outputsOf = cell(1, numel(job.functions));
+for f = 1:numel(job.functions)
+    outputsOf{f} = find([job.outputs{:, 1}] == f);
+end
 for k = todo(:)'
     [rows, cols] = blockRange(job, k);
     grey = greyBlock(job, reader, rows, cols);
     for f = 1:numel(job.functions)
         map = callPlugin(job, f, grey, totals.counts(:, f));
-        for q = find([job.outputs{:, 1}] == f)
-            vesk_tiff_call(job, 'write', temporaryOutput(job, q), [job.height job.width], ...
-                           job.tileSize, [rows(1) cols(1)], map, job.outputs{q, 2}, ...
-                           viewScaling(job.outputs{q, 2}, job.functions{f}));
+        for q = outputsOf{f}
+            vesk_tiff_call(job, 'write', targets{q}, [job.height job.width], ...
+                           job.tileSize, [rows(1) cols(1)], map, job.outputs{q, 2}, scalings{q});
         end
         map = []; %#ok<NASGU> released before the next function's map
     end
